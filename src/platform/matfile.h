@@ -1,0 +1,112 @@
+#pragma once
+
+// MAT-files (Level 5, compressed or not) read and written by variable name, over matio.
+// The data files, the window layout files and the damper set-up files all use this format.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kav::mat {
+
+enum class ValueClass {
+    Double, Single, Int8, UInt8, Int16, UInt16, Int32, UInt32, Int64, UInt64,
+    Logical, Char, Cell, Struct, Other
+};
+
+// "double", "int32", "char", "cell", "struct", ... as an engineer would recognise them.
+std::string className(ValueClass valueClass);
+
+// One MAT-file value: a numeric, logical or char array, a cell array or a struct array, with
+// its dimensions. Arrays are stored in column-major order as in the file.
+class Value {
+public:
+    Value();  // an empty 0x0 double
+
+    // Construction, for writing files and for tests.
+    static Value scalar(double value);
+    static Value matrix(std::size_t rows, std::size_t cols, std::vector<double> columnMajor);
+    static Value row(std::vector<double> values);
+    static Value text(std::string_view text);                      // 1xn char
+    static Value charMatrix(const std::vector<std::string>& rows);  // rows padded with blanks
+    static Value cell(std::size_t rows, std::size_t cols, std::vector<Value> columnMajor);
+    static Value cellRow(std::vector<Value> values);
+    // A struct array; elements[i] holds the field values of element i, in fieldNames order.
+    static Value structArray(std::size_t rows, std::size_t cols, std::vector<std::string> fieldNames,
+                             std::vector<std::vector<Value>> elements);
+    // A 1x1 struct.
+    static Value record(std::vector<std::pair<std::string, Value>> fields);
+
+    ValueClass valueClass() const { return class_; }
+    const std::vector<std::size_t>& dims() const { return dims_; }
+    std::size_t rows() const;
+    std::size_t cols() const;
+    std::size_t numel() const;
+    bool isEmpty() const { return numel() == 0; }
+    bool isNumeric() const;  // a numeric class or logical
+    bool isChar() const { return class_ == ValueClass::Char; }
+    bool isCell() const { return class_ == ValueClass::Cell; }
+    bool isStruct() const { return class_ == ValueClass::Struct; }
+
+    // Numeric and logical arrays, converted to double, column-major. Throws kav::Error for
+    // other classes.
+    const std::vector<double>& numbers() const;
+    // A char array with one row (or one column, or empty) as text. Throws otherwise.
+    std::string text() const;
+    // The rows of a char array, trailing blanks removed.
+    std::vector<std::string> textRows() const;
+    // The texts of a list: a cell array of char arrays, or the rows of a char matrix.
+    std::vector<std::string> textList() const;
+
+    // Cell arrays: element by 0-based linear (column-major) index.
+    const std::vector<Value>& cells() const;
+    const Value& cell(std::size_t index) const;
+
+    // Struct arrays.
+    const std::vector<std::string>& fieldNames() const { return fieldNames_; }
+    bool hasField(std::string_view name) const;
+    // The field of element `element` (0-based linear index). Throws kav::Error naming the
+    // field when it does not exist.
+    const Value& field(std::string_view name, std::size_t element = 0) const;
+
+private:
+    ValueClass class_ = ValueClass::Double;
+    std::vector<std::size_t> dims_{0, 0};
+    std::vector<double> numbers_;
+    std::string chars_;                    // char arrays, column-major
+    std::vector<Value> cells_;             // cell arrays; struct arrays: element-major fields
+    std::vector<std::string> fieldNames_;  // struct arrays
+};
+
+// The variables of one MAT-file, read whole.
+class File {
+public:
+    // Reads every variable of the file. A missing, unreadable or malformed file is a
+    // kav::Error that names the file and gives the reason.
+    static File read(const std::filesystem::path& path);
+
+    const std::filesystem::path& path() const { return path_; }
+    bool has(std::string_view name) const;
+    // Throws kav::Error naming the variable and the file when it is not there.
+    const Value& get(std::string_view name) const;
+    // Variable names in file order.
+    std::vector<std::string> names() const;
+
+private:
+    std::filesystem::path path_;
+    std::vector<std::pair<std::string, Value>> variables_;
+};
+
+enum class Compression { None, Zlib };
+
+// Writes the variables, in order, to a new Level 5 MAT-file at `path`, replacing a file of
+// that name. Throws kav::Error naming the file on failure. (Callers that must not damage an
+// existing file write to a temporary name and rename it.)
+void write(const std::filesystem::path& path,
+           const std::vector<std::pair<std::string, Value>>& variables,
+           Compression compression = Compression::None);
+
+}  // namespace kav::mat

@@ -1,0 +1,120 @@
+#pragma once
+
+// Top-level windows ("figures") and where things sit in them.
+//
+// Positions are given as [left bottom width height] measured from the bottom-left corner, in
+// pixels, in points (1/72 inch at the screen's logical resolution), or as fractions of the
+// window (normalized), which follow the window when it is resized.
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+#include "platform/graphics.h"
+
+namespace kav::platform {
+
+class Axes;
+
+enum class Units { Pixels, Points, Normalized };
+
+struct Rect {
+    double left = 0;
+    double bottom = 0;
+    double width = 0;
+    double height = 0;
+};
+
+// How a window goes onto paper when printed.
+struct PageSetup {
+    QPageLayout::Orientation orientation = QPageLayout::Landscape;
+    QPageSize::PageSizeId paper = QPageSize::A4;
+};
+
+class Figure : public QWidget {
+    Q_OBJECT
+
+public:
+    // A top-level window with `title` and the panel colour as background.
+    explicit Figure(const QString& title, Rgb background = panelColour);
+
+    // 0 for windows without a number (the warning window and the specification sheet).
+    int number() const { return number_; }
+    void setNumber(int number) { number_ = number; }
+
+    void setBackground(Rgb colour);
+    Rgb background() const { return background_; }
+    void setColormap(Colormap map) { colormap_ = std::move(map); }
+    const Colormap& colormap() const { return colormap_; }
+    void setPageSetup(PageSetup setup) { pageSetup_ = setup; }
+    const PageSetup& pageSetup() const { return pageSetup_; }
+
+    // The window's own place on the screen, from the screen's bottom-left corner.
+    void setScreenPosition(Rect rect, Units units);
+    void setResizable(bool resizable);
+
+    // Places `child` in this window. Later children lie over earlier ones. For axes the
+    // rectangle is their box; ticks, labels and title lie outside it.
+    void place(QWidget* child, Rect rect, Units units);
+    // Visible axes show box, ticks, labels and a white background; hidden axes show only
+    // what is drawn in them.
+    Axes* addAxes(const QString& tag, Rect rect, Units units, bool axesVisible = true);
+    // The axes with this tag, or nullptr.
+    Axes* axes(const QString& tag) const;
+    std::vector<Axes*> allAxes() const;
+    // Interactive zoom for every visible set of axes of the window.
+    void setZoom(bool on);
+
+    double pointsToPixels(double points) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Placed {
+        QPointer<QWidget> widget;
+        Rect rect;
+        Units units;
+    };
+    QRect pixelGeometry(const Rect& rect, Units units) const;
+    QRect widgetGeometry(const Placed& placed) const;
+
+    int number_ = 0;
+    Rgb background_;
+    Colormap colormap_;
+    PageSetup pageSetup_;
+    std::vector<Placed> placed_;
+};
+
+// The numbered windows of a run. Numbers follow the order of creation, from 1.
+class Figures {
+public:
+    Figures() = default;
+    Figures(const Figures&) = delete;
+    Figures& operator=(const Figures&) = delete;
+    ~Figures();
+
+    // A new window with the next number. It lives for the run: closing it only hides it, and
+    // making it current shows it again.
+    Figure* create(const QString& title);
+    // A window without a number; it deletes itself when closed.
+    static Figure* createUnnumbered(const QString& title, Rgb background);
+
+    // The window with this number, or nullptr when there is none.
+    Figure* figure(int number) const;
+    // Shows the window, raises it above the others and makes it current. Throws kav::Error
+    // when there is no such window.
+    Figure& makeCurrent(int number);
+    int current() const { return current_; }
+    // Closes the window if it is open; a window already closed is skipped.
+    void close(int number);
+
+private:
+    std::vector<Figure*> figures_;
+    int current_ = 0;
+};
+
+}  // namespace kav::platform

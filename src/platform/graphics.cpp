@@ -1,0 +1,43 @@
+#include "platform/graphics.h"
+
+#include <string>
+
+#include "platform/error.h"
+
+namespace kav::platform {
+
+LineSpec LineSpec::parse(std::string_view spec) {
+    if (spec.empty()) {
+        throw Error("A line style needs a colour letter.");
+    }
+    LineSpec out;
+    switch (spec.front()) {
+        case 'b': out.color = {0, 0, 1}; break;
+        case 'k': out.color = {0, 0, 0}; break;
+        case 'w': out.color = {1, 1, 1}; break;
+        case 'r': out.color = {1, 0, 0}; break;
+        case 'g': out.color = {0, 1, 0}; break;
+        default: throw Error("Unknown line colour '" + std::string(spec.substr(0, 1)) + "'.");
+    }
+    const std::string_view style = spec.substr(1);
+    if (style.empty() || style == "-") {
+        out.style = LineStyle::Solid;
+    } else if (style == "--") {
+        out.style = LineStyle::Dashed;
+    } else if (style == "-.") {
+        out.style = LineStyle::DashDot;
+    } else {
+        throw Error("Unknown line style '" + std::string(style) + "'.");
+    }
+    return out;
+}
+
+QFont TextStyle::font() const {
+    QFont f(family);
+    f.setPointSizeF(pointSize);
+    f.setItalic(italic);
+    f.setWeight(weight);
+    return f;
+}
+
+}  // namespace kav::platform

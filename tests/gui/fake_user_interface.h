@@ -1,0 +1,60 @@
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/printing.h"
+#include "platform/user_interface.h"
+
+namespace kav::test {
+
+// Answers dialogs from a queue, keeps error reports and print jobs, and never waits.
+class FakeUserInterface : public platform::UserInterface {
+public:
+    struct Dialog {
+        std::string title;
+        std::filesystem::path folder;
+        std::string pattern;
+    };
+    struct PrintJob {
+        std::string windowTitle;
+        platform::PagePlacement placement;
+        platform::PrintRoute route;
+    };
+
+    // The next dialog answer: a file, or no value for a cancelled dialog.
+    std::deque<std::optional<platform::FileChoice>> answers;
+    std::vector<Dialog> dialogs;
+    std::vector<std::string> errors;
+    std::vector<PrintJob> printed;
+    bool printerInstalled = true;
+    bool cancelPrintDialog = false;
+    // When set, every printed page also goes into a PDF file in this folder.
+    std::optional<std::filesystem::path> pdfFolder;
+    int pausedMilliseconds = 0;
+
+    std::optional<platform::FileChoice> chooseFileToOpen(const std::string& title,
+                                                         const std::filesystem::path& folder,
+                                                         const std::string& pattern) override {
+        return answer(title, folder, pattern);
+    }
+    std::optional<platform::FileChoice> chooseFileToSave(const std::string& title,
+                                                         const std::filesystem::path& folder,
+                                                         const std::string& pattern) override {
+        return answer(title, folder, pattern);
+    }
+    bool print(platform::Figure& window, platform::PagePlacement placement,
+               platform::PrintRoute route) override;
+    void showError(const std::string& message) override { errors.push_back(message); }
+    void pause(int milliseconds) override { pausedMilliseconds += milliseconds; }
+
+private:
+    std::optional<platform::FileChoice> answer(const std::string& title,
+                                               const std::filesystem::path& folder,
+                                               const std::string& pattern);
+};
+
+}  // namespace kav::test

@@ -1,0 +1,53 @@
+#pragma once
+
+// The program started in a fresh copy of the sample working folder, offscreen, with a fake
+// user interface: what the window tests click through.
+
+#include <filesystem>
+#include <string>
+
+#include "app/shared_state.h"
+#include "fake_user_interface.h"
+#include "platform/axes.h"
+#include "platform/controls.h"
+#include "platform/figure.h"
+#include "processor/processor.h"
+
+namespace kav::test {
+
+// A scratch folder that is removed with this object.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The sample working folder the build made for the tests.
+std::filesystem::path sampleWorkingFolder();
+
+class Program {
+public:
+    // Copies the sample working folder and starts the program in the copy.
+    Program();
+
+    // Presses a control: runs its action as the main window does.
+    void press(const std::string& action) { processor.kavplm_processor(action); }
+
+    const std::filesystem::path& folder() const { return scratch.path(); }
+    platform::Figure& window(int number) { return *figures.figure(number); }
+
+    ScratchFolder scratch;
+    SharedState state;
+    platform::Figures figures;
+    FakeUserInterface ui;
+    Processor processor;
+    platform::Controls controls;
+};
+
+}  // namespace kav::test

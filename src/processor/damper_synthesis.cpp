@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -24,6 +25,13 @@ std::string number(double value) {
     std::array<char, 64> buffer{};
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
     return std::string(buffer.data(), result.ptr);
+}
+
+// Six significant digits, for areas in messages.
+std::string rounded(double value) {
+    std::array<char, 32> buffer{};
+    const int n = std::snprintf(buffer.data(), buffer.size(), "%.6g", value);
+    return std::string(buffer.data(), static_cast<std::size_t>(n));
 }
 
 std::string quoted(const std::string& text) {
@@ -61,7 +69,7 @@ double areaRatio(const DamperSetup& setup, const std::string& shaftText, const c
     const double shaft = fieldValue(shaftText, shaftField);
     const double area = annulusArea(piston, shaft);
     if (!(area > 0.0)) {
-        throw Error(std::string("The ") + side + " piston area is " + number(area) +
+        throw Error(std::string("The ") + side + " piston area is " + rounded(area) +
                     " mm\u00b2: the field \"Piston\" (" + quoted(setup.piston) +
                     ") must be larger than the field \"" + shaftField + "\" (" + quoted(shaftText) +
                     ").");

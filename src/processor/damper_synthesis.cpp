@@ -51,9 +51,13 @@ double fieldValue(const std::string& text, const char* field) {
 // The data index of an adjuster popup: its item, a whole click number, plus 1.
 int adjusterIndex(const PopupChoice& choice, const char* popup) {
     const auto value = parseNumber(choice.item);
-    if (!value || *value != std::trunc(*value) || std::fabs(*value) > 1.0e6) {
-        throw Error(std::string("The adjuster popup \"") + popup + "\" shows " +
-                    quoted(choice.item) + ", which is not a whole number of clicks.");
+    const std::string shown =
+        std::string("The adjuster popup \"") + popup + "\" shows " + quoted(choice.item);
+    if (!value || *value != std::trunc(*value)) {
+        throw Error(shown + ", which is not a whole number of clicks.");
+    }
+    if (std::fabs(*value) > 1.0e6) {
+        throw Error(shown + ", which is beyond any adjuster position.");
     }
     return static_cast<int>(*value) + 1;
 }

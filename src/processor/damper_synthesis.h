@@ -31,7 +31,7 @@ struct DamperSetup {
     PopupChoice reboundSpring;
     PopupChoice lsr;
     PopupChoice hsr;
-    std::string motionRatio;    // texts exactly as typed
+    std::string motionRatio;  // texts exactly as typed
     std::string internalShaft;
     std::string externalShaft;
     std::string piston;
@@ -45,6 +45,20 @@ struct DataIndices {
 };
 DataIndices dataIndices(const DamperSetup& setup);
 
+// The motion ratio typed in the set-up. Throws kav::Error naming the field "Motion Ratio [W/D]"
+// when it is not a number or not greater than 0.
+double motionRatioValue(const DamperSetup& setup);
+
+// The piston area ratios of a set-up against the reference area, diameters in mm:
+// (piston^2 * pi / 4 - shaft^2 * pi / 4) / referenceArea, the compression side around the
+// internal shaft, the rebound side around the external shaft. Throws kav::Error naming the
+// field when a diameter is not a number, or when an area is not positive.
+struct AreaRatios {
+    double compscale;
+    double rebscale;
+};
+AreaRatios areaRatios(const DamperSetup& setup);
+
 // One branch (compression or rebound) on its force grid.
 struct BranchCurve {
     Vector velocity;   // m/s at every grid force
@@ -52,7 +66,10 @@ struct BranchCurve {
 };
 
 // The branch synthesized from a valving-matrix curve, the reference bleed and the chosen
-// bleed.
+// bleed: on the force grid 0 ... F (F the largest whole force of the matrix curve), matrix
+// velocity minus reference bleed velocity is the shim part; its start is smoothed by
+// `correction`, and the chosen bleed velocity is added. Throws kav::Error saying which curve
+// could not be resampled, or that the grid or the shim part cannot take the ramps.
 BranchCurve synthesizeBranch(const Vector& dynoVelocity, const Vector& dynoForce,
                              const Vector& referenceBleedVelocity,
                              const Vector& referenceBleedForce, const Vector& bleedVelocity,
@@ -62,8 +79,9 @@ BranchCurve synthesizeBranch(const Vector& dynoVelocity, const Vector& dynoForce
 std::string curveLabel1(int curveNumber, const DamperSetup& setup);
 std::string curveLabel2(const DamperSetup& setup);
 
-// The whole curve record that Plot stores as curve `curveNumber`. Throws kav::Error with a
-// message naming the field, file position or value that is wrong.
+// The whole curve record that Plot stores as curve `curveNumber`, with the wheel values in
+// `units`. Throws kav::Error with a message naming the field, file position or value that is
+// wrong; a failure in the data of one branch starts with that branch and its set-up choices.
 CurveRecord synthesizeCurve(const ValvingMatrix& matrix, const BleedData& bleedData,
                             const DamperSetup& setup, int curveNumber, UnitFactors units);
 

@@ -23,7 +23,7 @@ void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     bool ok = f != nullptr;
     int error = errno;
     if (ok) {
-        ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+        ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
         error = errno;
         ok = (std::fclose(f) == 0) && ok;
     }

@@ -13,32 +13,52 @@
 namespace kav::mat {
 
 enum class ValueClass {
-    Double, Single, Int8, UInt8, Int16, UInt16, Int32, UInt32, Int64, UInt64,
-    Logical, Char, Cell, Struct, Other
+    Double,
+    Single,
+    Int8,
+    UInt8,
+    Int16,
+    UInt16,
+    Int32,
+    UInt32,
+    Int64,
+    UInt64,
+    Logical,
+    Char,
+    Cell,
+    Struct,
+    Other
 };
 
 // "double", "int32", "char", "cell", "struct", ... as an engineer would recognise them.
 std::string className(ValueClass valueClass);
 
+struct ValueAccess;  // the MAT-file reader and writer (matfile.cpp)
+
 // One MAT-file value: a numeric, logical or char array, a cell array or a struct array, with
 // its dimensions. Arrays are stored in column-major order as in the file.
 class Value {
-public:
+  public:
     Value();  // an empty 0x0 double
 
     // Construction, for writing files and for tests.
     static Value scalar(double value);
     static Value matrix(std::size_t rows, std::size_t cols, std::vector<double> columnMajor);
     static Value row(std::vector<double> values);
-    static Value text(std::string_view text);                      // 1xn char
+    static Value text(std::string_view text);                       // 1xn char
     static Value charMatrix(const std::vector<std::string>& rows);  // rows padded with blanks
     static Value cell(std::size_t rows, std::size_t cols, std::vector<Value> columnMajor);
     static Value cellRow(std::vector<Value> values);
     // A struct array; elements[i] holds the field values of element i, in fieldNames order.
-    static Value structArray(std::size_t rows, std::size_t cols, std::vector<std::string> fieldNames,
+    static Value structArray(std::size_t rows, std::size_t cols,
+                             std::vector<std::string> fieldNames,
                              std::vector<std::vector<Value>> elements);
     // A 1x1 struct.
     static Value record(std::vector<std::pair<std::string, Value>> fields);
+    // A numeric or logical array of any dimensions; written to a file in its own class (the
+    // values rounded and clamped to an integer class's range, logical as 0 or 1).
+    static Value numeric(ValueClass valueClass, std::vector<std::size_t> dims,
+                         std::vector<double> columnMajor);
 
     ValueClass valueClass() const { return class_; }
     const std::vector<std::size_t>& dims() const { return dims_; }
@@ -50,11 +70,17 @@ public:
     bool isChar() const { return class_ == ValueClass::Char; }
     bool isCell() const { return class_ == ValueClass::Cell; }
     bool isStruct() const { return class_ == ValueClass::Struct; }
+    // A numeric or logical array with at most one row or one column (empty included).
+    bool isVector() const;
+
+    // Size and kind for messages: "1x55 struct", "5x3 cell", "2x3 char", "3x3 sparse".
+    std::string summary() const;
 
     // Numeric and logical arrays, converted to double, column-major. Throws kav::Error for
     // other classes.
     const std::vector<double>& numbers() const;
-    // A char array with one row (or one column, or empty) as text. Throws otherwise.
+    // A char array with one row (or one column, or empty) as text. Throws otherwise. Texts
+    // come and go as UTF-8; a char array holds character codes 0 to 255 (others read as '?').
     std::string text() const;
     // The rows of a char array, trailing blanks removed.
     std::vector<std::string> textRows() const;
@@ -72,18 +98,23 @@ public:
     // field when it does not exist.
     const Value& field(std::string_view name, std::size_t element = 0) const;
 
-private:
+    bool operator==(const Value& other) const = default;
+
+  private:
+    friend struct ValueAccess;
+
     ValueClass class_ = ValueClass::Double;
     std::vector<std::size_t> dims_{0, 0};
     std::vector<double> numbers_;
-    std::string chars_;                    // char arrays, column-major
+    std::string chars_;                    // char arrays: one code 0..255 per element, column-major
     std::vector<Value> cells_;             // cell arrays; struct arrays: element-major fields
     std::vector<std::string> fieldNames_;  // struct arrays
+    std::string otherKind_;                // ValueClass::Other: what the file held
 };
 
 // The variables of one MAT-file, read whole.
 class File {
-public:
+  public:
     // Reads every variable of the file. A missing, unreadable or malformed file is a
     // kav::Error that names the file and gives the reason.
     static File read(const std::filesystem::path& path);
@@ -95,7 +126,7 @@ public:
     // Variable names in file order.
     std::vector<std::string> names() const;
 
-private:
+  private:
     std::filesystem::path path_;
     std::vector<std::pair<std::string, Value>> variables_;
 };
@@ -103,8 +134,10 @@ private:
 enum class Compression { None, Zlib };
 
 // Writes the variables, in order, to a new Level 5 MAT-file at `path`, replacing a file of
-// that name. Throws kav::Error naming the file on failure. (Callers that must not damage an
-// existing file write to a temporary name and rename it.)
+// that name. The file is written under a temporary name next to it and renamed over the
+// target only when complete, so a failed write leaves an existing file as it was. The same
+// variables give the same bytes. Throws kav::Error naming the file (or the variable that
+// cannot be written) on failure.
 void write(const std::filesystem::path& path,
            const std::vector<std::pair<std::string, Value>>& variables,
            Compression compression = Compression::None);

@@ -10,6 +10,7 @@
 #include "files/file_bytes.h"
 #include "files/text_table.h"
 #include "platform/error.h"
+#include "temp_folder.h"
 
 namespace kav {
 namespace {
@@ -157,18 +158,12 @@ TEST(ExportBlock, RefusesACurveThatNeverExceedsASamplingVelocity) {
 class ExportFile : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("kav_export_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_ / "data");
-        file_ = dir_ / "data" / "export.txt";
+        std::filesystem::create_directories(folder_.path() / "data");
         std::ofstream(file_, std::ios::binary) << "earlier\n";
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
-    std::filesystem::path dir_;
-    std::filesystem::path file_;
+    testing::TempFolder folder_;
+    const std::filesystem::path file_ = folder_.path() / "data" / "export.txt";
 };
 
 TEST_F(ExportFile, TwoExportsAppendTwoBlocks) {

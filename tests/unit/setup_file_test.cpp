@@ -1,0 +1,254 @@
+#include "files/setup_file.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <fstream>
+
+#include "files/file_bytes.h"
+#include "platform/error.h"
+#include "platform/matfile.h"
+#include "temp_folder.h"
+
+namespace kav {
+namespace {
+
+using ::testing::HasSubstr;
+
+const std::filesystem::path otherWriters = KAV_OTHER_WRITERS_DIR;
+
+// Item counts of a layout with room for every position the fixtures hold.
+constexpr PopupItemCounts roomy{8, 6, 41, 21, 8, 6, 41, 21};
+
+std::string loadError(const std::filesystem::path& path, const PopupItemCounts& counts = roomy) {
+    try {
+        readSetupFile(path, counts);
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "(loaded)";
+}
+
+class SetupFolder : public ::testing::Test {
+  protected:
+    testing::TempFolder folder_;
+    const std::filesystem::path& dir_ = folder_.path();
+};
+
+struct WrittenElsewhere {
+    const char* file;
+    std::array<int, 8> positions;  // cvalve, cspring, cbleed, chigh, rvalve, rspring, rbleed, rhigh
+    std::array<const char*, 4> texts;  // mr, internal, external, piston
+};
+
+class OtherWriters : public ::testing::TestWithParam<WrittenElsewhere> {};
+
+TEST_P(OtherWriters, LoadEveryValue) {
+    const WrittenElsewhere& w = GetParam();
+    const LoadedSetup s = readSetupFile(otherWriters / w.file, roomy);
+    EXPECT_EQ(
+        (std::array<int, 8>{s.cvalvevalue, s.cspringvalue, s.cbleedvalue.value_or(-1), s.chighvalue,
+                            s.rvalvevalue, s.rspringvalue, s.rbleedvalue, s.rhighvalue}),
+        w.positions);
+    EXPECT_EQ(s.mrstr.value_or("(missing)"), w.texts[0]);
+    EXPECT_EQ(s.internalstr, w.texts[1]);
+    EXPECT_EQ(s.externalstr, w.texts[2]);
+    EXPECT_EQ(s.pistonstr, w.texts[3]);
+    EXPECT_FALSE(s.shockData.has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, OtherWriters,
+    ::testing::Values(
+        WrittenElsewhere{"setup_v6.mat", {2, 1, 12, 20, 4, 3, 40, 5}, {"1.15", "0", "14", "46"}},
+        WrittenElsewhere{
+            "setup_v7_compressed.mat", {2, 1, 12, 20, 4, 3, 40, 5}, {"1.15", "0", "14", "46"}},
+        WrittenElsewhere{
+            "setup_scipy_compressed.mat", {3, 2, 31, 11, 3, 2, 31, 11}, {"1", "12", "12", "36"}}));
+
+TEST(SetupFile, ShockDataComesWithTheSetup) {
+    const LoadedSetup s = readSetupFile(otherWriters / "setup_with_shockdata.mat", roomy);
+    ASSERT_TRUE(s.shockData.has_value());
+    EXPECT_EQ(s.shockData->velocity, (Vector{-0.2, -0.1, 0, 0.1, 0.2, 0.1, 0, -0.1}));
+    EXPECT_EQ(s.shockData->force, (Vector{-900, -500, 12, 480, 950, 470, 10, -520}));
+    EXPECT_EQ(s.pistonstr, "46");
+}
+
+TEST(SetupFile, WrongTypesAreAllListedInOneMessage) {
+    const std::filesystem::path file = otherWriters / "setup_wrong_types.mat";
+    const std::string message = loadError(file);
+    EXPECT_THAT(message,
+                HasSubstr("The damper set-up file " + file.string() + " cannot be loaded:"));
+    EXPECT_THAT(message, HasSubstr("\n- cvalvevalue (the position in \"CompressionValve\") is the "
+                                   "text 'three', not a single number"));
+    EXPECT_THAT(message, HasSubstr("\n- chighvalue (the position in \"HSC\") is a 1x2 double, "
+                                   "not a single number"));
+    EXPECT_THAT(message, HasSubstr("\n- mrstr (the text of \"motionratio\") is the number 1, not "
+                                   "one line of text"));
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 3);
+}
+
+TEST(SetupFile, AMissingVariableIsNamed) {
+    EXPECT_EQ(loadError(otherWriters / "setup_missing_piston.mat"),
+              "The damper set-up file " + (otherWriters / "setup_missing_piston.mat").string() +
+                  " cannot be loaded:\n- pistonstr (the text of \"piston\") is missing");
+}
+
+TEST(SetupFile, UnreadableFilesNameTheFileAndTheReason) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"setup_truncated.mat", "(it was cut short)"},
+        {"not_a_matfile.mat", "is not a MAT-file"},
+        {"no_such_file.mat", "No such file or directory"},
+    };
+    for (const auto& [name, reason] : cases) {
+        const std::filesystem::path file = otherWriters / name;
+        const std::string message = loadError(file);
+        EXPECT_THAT(message, HasSubstr("The damper set-up file " + file.string() +
+                                       " cannot be loaded:\n- "));
+        EXPECT_THAT(message, HasSubstr(reason));
+    }
+}
+
+TEST(SetupFile, PositionsBeyondThePopupsAreRefused) {
+    PopupItemCounts older = roomy;
+    older.lsc = 10;
+    older.hsr = 4;
+    const std::string message = loadError(otherWriters / "setup_v6.mat", older);
+    EXPECT_THAT(
+        message,
+        HasSubstr("\n- cbleedvalue (the position in \"LSC\") is 12, but \"LSC\" has 10 items"));
+    EXPECT_THAT(
+        message,
+        HasSubstr("\n- rhighvalue (the position in \"HSR\") is 5, but \"HSR\" has 4 items"));
+}
+
+// The set-up of the main window right after start-up.
+DamperSetup startSetup() {
+    return {3, 2, 31, 11, 3, 2, 31, 11, "1", "12", "12", "36"};
+}
+
+TEST_F(SetupFolder, SaveWritesTheTwelveVariablesInOrder) {
+    const std::filesystem::path file = dir_ / "start.mat";
+    writeSetupFile(file, startSetup());
+    const mat::File written = mat::File::read(file);
+    EXPECT_EQ(written.names(),
+              (std::vector<std::string>{"cvalvevalue", "cspringvalue", "cbleedvalue", "chighvalue",
+                                        "rvalvevalue", "rspringvalue", "rbleedvalue", "rhighvalue",
+                                        "mrstr", "internalstr", "externalstr", "pistonstr"}));
+    EXPECT_EQ(written.get("cbleedvalue"), mat::Value::scalar(31));
+    EXPECT_EQ(written.get("cbleedvalue").valueClass(), mat::ValueClass::Double);
+    EXPECT_EQ(written.get("pistonstr"), mat::Value::text("36"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
+}
+
+TEST_F(SetupFolder, SaveThenLoadRestoresEveryValueAsTyped) {
+    const DamperSetup saved{5, 4, 1, 21, 7, 6, 41, 1, "1.15", "", "12.70", "abc"};
+    writeSetupFile(dir_ / "typed.mat", saved);
+    const LoadedSetup s = readSetupFile(dir_ / "typed.mat", roomy);
+    EXPECT_EQ(
+        (std::array<int, 8>{s.cvalvevalue, s.cspringvalue, s.cbleedvalue.value_or(-1), s.chighvalue,
+                            s.rvalvevalue, s.rspringvalue, s.rbleedvalue, s.rhighvalue}),
+        (std::array<int, 8>{5, 4, 1, 21, 7, 6, 41, 1}));
+    EXPECT_EQ(s.mrstr, std::optional<std::string>("1.15"));
+    EXPECT_EQ(s.internalstr, "");
+    EXPECT_EQ(s.externalstr, "12.70");
+    EXPECT_EQ(s.pistonstr, "abc");
+}
+
+TEST_F(SetupFolder, SavingReplacesAnEarlierFile) {
+    writeSetupFile(dir_ / "a.mat", startSetup());
+    DamperSetup changed = startSetup();
+    changed.mrstr = "2";
+    writeSetupFile(dir_ / "a.mat", changed);
+    EXPECT_EQ(readSetupFile(dir_ / "a.mat", roomy).mrstr, std::optional<std::string>("2"));
+}
+
+// A save that cannot complete (here: the process may write no more than a few hundred bytes
+// to any file) leaves the existing set-up file byte for byte and no temporary file behind.
+TEST_F(SetupFolder, AFailedSaveLeavesTheExistingFileAsItWas) {
+    const std::filesystem::path file = dir_ / "keep.mat";
+    std::filesystem::copy_file(otherWriters / "setup_with_shockdata.mat", file);
+    const std::string before = readFileBytes(file);
+
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const rlimit small{200, old.rlim_max};
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string message;
+    try {
+        writeSetupFile(file, startSetup());
+    } catch (const Error& e) {
+        message = e.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_THAT(message, HasSubstr("The damper set-up could not be saved to " + file.string()));
+    EXPECT_THAT(message, HasSubstr("The existing file was left as it was."));
+    EXPECT_EQ(readFileBytes(file), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
+}
+
+TEST_F(SetupFolder, OptionalVariablesMayBeMissingOthersMayNot) {
+    const std::filesystem::path file = dir_ / "partial.mat";
+    mat::write(file, {{"cvalvevalue", mat::Value::numeric(mat::ValueClass::Int32, {1, 1}, {3})},
+                      {"cspringvalue", mat::Value::numeric(mat::ValueClass::UInt8, {1, 1}, {2})},
+                      {"chighvalue", mat::Value::scalar(11)},
+                      {"rvalvevalue", mat::Value::scalar(3)},
+                      {"rspringvalue", mat::Value::scalar(2)},
+                      {"rbleedvalue", mat::Value::scalar(31)},
+                      {"rhighvalue", mat::Value::scalar(11)},
+                      {"internalstr", mat::Value::charMatrix({})},
+                      {"externalstr", mat::Value::text("12")},
+                      {"pistonstr", mat::Value::text("36")}});
+    const LoadedSetup s = readSetupFile(file, roomy);
+    EXPECT_EQ(s.cvalvevalue, 3);  // int32 and uint8 written by another program
+    EXPECT_EQ(s.cspringvalue, 2);
+    EXPECT_FALSE(s.cbleedvalue.has_value());
+    EXPECT_FALSE(s.mrstr.has_value());
+    EXPECT_EQ(s.internalstr, "");  // an empty char array
+}
+
+TEST_F(SetupFolder, MalformedValuesAreListed) {
+    const std::filesystem::path file = dir_ / "bad.mat";
+    const auto run = [](Vector v, Vector f) {
+        return mat::Value::record({{"Velocity", mat::Value::record({{"Data", mat::Value::row(v)}})},
+                                   {"Force", mat::Value::record({{"Data", mat::Value::row(f)}})}});
+    };
+    mat::write(file, {{"cvalvevalue", mat::Value::scalar(2.5)},
+                      {"cspringvalue", mat::Value::scalar(0)},
+                      {"cbleedvalue", mat::Value::scalar(31)},
+                      {"chighvalue", mat::Value::scalar(11)},
+                      {"rvalvevalue", mat::Value::scalar(3)},
+                      {"rspringvalue", mat::Value::scalar(2)},
+                      {"rbleedvalue", mat::Value::scalar(31)},
+                      {"rhighvalue", mat::Value::scalar(11)},
+                      {"mrstr", mat::Value::charMatrix({"1", "2"})},
+                      {"internalstr", mat::Value::text("12")},
+                      {"externalstr", mat::Value::text("12")},
+                      {"pistonstr", mat::Value::text("36")},
+                      {"ShockData", mat::Value::record({{"Speed_1", run({0, 1, 2}, {0, 5})}})}});
+    EXPECT_EQ(loadError(file),
+              "The damper set-up file " + file.string() +
+                  " cannot be loaded:"
+                  "\n- cvalvevalue (the position in \"CompressionValve\") is 2.5, not a whole "
+                  "number"
+                  "\n- cspringvalue (the position in \"CompressionSpring\") is 0, but "
+                  "\"CompressionSpring\" has 6 items"
+                  "\n- mrstr (the text of \"motionratio\") is a 2x1 char, not one line of text"
+                  "\n- ShockData.Speed_1.Velocity.Data has 3 values but "
+                  "ShockData.Speed_1.Force.Data has 2");
+}
+
+TEST(SetupFileName, MatIsAddedToANameWithoutExtension) {
+    EXPECT_EQ(withMatExtension("/d/setup"), std::filesystem::path("/d/setup.mat"));
+    EXPECT_EQ(withMatExtension("/d/setup.mat"), std::filesystem::path("/d/setup.mat"));
+    EXPECT_EQ(withMatExtension("/d/SETUP.MAT"), std::filesystem::path("/d/SETUP.MAT"));
+    EXPECT_EQ(withMatExtension("/d/run.v2"), std::filesystem::path("/d/run.v2"));
+}
+
+}  // namespace
+}  // namespace kav

@@ -198,7 +198,7 @@ namespace {
 
 using Variables = std::vector<std::pair<std::string, mat::Value>>;
 
-Variables setupVariables(const DamperSetup& s) {
+Variables setupVariables(const SetupFileValues& s) {
     const auto number = [](int position) { return mat::Value::scalar(position); };
     return {
         {"cvalvevalue", number(s.cvalvevalue)},
@@ -243,7 +243,7 @@ std::filesystem::path temporaryBeside(const std::filesystem::path& target) {
 
 }  // namespace
 
-void writeSetupFile(const std::filesystem::path& path, const DamperSetup& setup) {
+void writeSetupFile(const std::filesystem::path& path, const SetupFileValues& setup) {
     const Variables variables = setupVariables(setup);
     const std::filesystem::path temporary = temporaryBeside(path);
     const auto fail = [&](const std::string& reason) {

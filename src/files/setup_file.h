@@ -17,8 +17,8 @@
 
 namespace kav {
 
-// The twelve set-up values as "save" writes them.
-struct DamperSetup {
+// The twelve set-up values as "save" writes them: popup positions and typed texts.
+struct SetupFileValues {
     // Selected positions in the popups' item lists, counted from 1.
     int cvalvevalue = 0;
     int cspringvalue = 0;
@@ -80,7 +80,7 @@ std::filesystem::path withMatExtension(const std::filesystem::path& typed);
 // Writes the twelve variables, in order, to `path`, replacing a file of that name. The file
 // is complete under a temporary name in the same folder before it takes the name, so a failed
 // save leaves an existing file as it was. Throws kav::Error naming the file.
-void writeSetupFile(const std::filesystem::path& path, const DamperSetup& setup);
+void writeSetupFile(const std::filesystem::path& path, const SetupFileValues& setup);
 
 // Reads a set-up file, all or nothing: every variable is checked before anything is
 // returned. Positions must be whole numbers within their popup's item list (numbers stored in

@@ -46,7 +46,7 @@ Axes::Axes(const QString& tag, QWidget* parent) : QCustomPlot(parent) {
     setObjectName(tag);
     // Outside the box the window's own colour shows; inside it the axes are white.
     setBackground(Qt::NoBrush);
-    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
     axisRect()->setBackground(Qt::white);
     setPlottingHint(QCP::phCacheLabels, true);
     for (QCPAxis* axis : {xAxis, yAxis, xAxis2, yAxis2}) {

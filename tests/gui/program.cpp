@@ -1,7 +1,6 @@
 #include "program.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <random>
 #include <stdexcept>
 
@@ -23,9 +22,10 @@ ScratchFolder::~ScratchFolder() {
 }
 
 std::filesystem::path sampleWorkingFolder() {
-    const char* folder = std::getenv("KAV_TEST_WORKDIR");
-    if (folder == nullptr) {
-        throw std::runtime_error("KAV_TEST_WORKDIR is not set: run the tests through ctest.");
+    const std::filesystem::path folder = KAV_TEST_WORKDIR;
+    if (!std::filesystem::exists(folder / "kav_matrix_2011_4.mat")) {
+        throw std::runtime_error("The sample working folder " + folder.string() +
+                                 " is missing: run the tests through ctest, which makes it.");
     }
     return folder;
 }

@@ -125,7 +125,7 @@ TEST(SetupFile, PositionsBeyondThePopupsAreRefused) {
 }
 
 // The set-up of the main window right after start-up.
-DamperSetup startSetup() {
+SetupFileValues startSetup() {
     return {3, 2, 31, 11, 3, 2, 31, 11, "1", "12", "12", "36"};
 }
 
@@ -144,7 +144,7 @@ TEST_F(SetupFolder, SaveWritesTheTwelveVariablesInOrder) {
 }
 
 TEST_F(SetupFolder, SaveThenLoadRestoresEveryValueAsTyped) {
-    const DamperSetup saved{5, 4, 1, 21, 7, 6, 41, 1, "1.15", "", "12.70", "abc"};
+    const SetupFileValues saved{5, 4, 1, 21, 7, 6, 41, 1, "1.15", "", "12.70", "abc"};
     writeSetupFile(dir_ / "typed.mat", saved);
     const LoadedSetup s = readSetupFile(dir_ / "typed.mat", roomy);
     EXPECT_EQ(
@@ -159,7 +159,7 @@ TEST_F(SetupFolder, SaveThenLoadRestoresEveryValueAsTyped) {
 
 TEST_F(SetupFolder, SavingReplacesAnEarlierFile) {
     writeSetupFile(dir_ / "a.mat", startSetup());
-    DamperSetup changed = startSetup();
+    SetupFileValues changed = startSetup();
     changed.mrstr = "2";
     writeSetupFile(dir_ / "a.mat", changed);
     EXPECT_EQ(readSetupFile(dir_ / "a.mat", roomy).mrstr, std::optional<std::string>("2"));

@@ -97,18 +97,18 @@ Vector solve(Tridiagonal m) {
     return s;
 }
 
-// The slopes at the knots of the not-a-knot spline (n >= 4 knots, h the n - 1 interval
-// widths, del the divided differences). At every interior knot the second derivative is
+// The slopes s at the knots of the not-a-knot spline (n >= 4 knots, h the n - 1 interval
+// widths, del the divided differences). At every interior knot j the second derivative is
 // continuous:
-//   h[j] s[j-1] + 2 (h[j-1] + h[j]) s[j] + h[j-1] s[j+1] = 3 (h[j] del[j-1] + h[j-1] del[j]),
-// and the third derivative is continuous at the second and the last-but-one knot:
-//   h[1] s[0] + (h[0] + h[1]) s[1] = ((3 h[0] + 2 h[1]) h[1] del[0] + h[0]^2 del[1]) / (h[0] +
-//   h[1])
-// and its mirror image at the far end. The end conditions are first used to take s[0] and
+//   h[j] s[j-1] + 2 (h[j-1] + h[j]) s[j] + h[j-1] s[j+1] = 3 (h[j] del[j-1] + h[j-1] del[j]);
+// at the second knot the third derivative is continuous, with H = h[0] + h[1]:
+//   h[1] s[0] + H s[1] = ((h[0] + 2 H) h[1] del[0] + h[0]^2 del[1]) / H,
+// and likewise at the last-but-one knot. The end conditions are first used to take s[0] and
 // s[n-1] out of the neighbouring rows, worked out by hand so that no two large terms cancel
-// (eliminating numerically loses digits when a first or last interval is short), which leaves
-// a diagonally dominant system for s[1] ... s[n-2]. s[0] and s[n-1] then follow from the end
-// conditions.
+// (eliminating numerically loses digits when a first or last interval is short):
+//   H s[1] + h[0] s[2] = (h[1]^2 del[0] + h[0] (2 h[0] + 3 h[1]) del[1]) / H.
+// That leaves a diagonally dominant system for s[1] ... s[n-2]; s[0] and s[n-1] then follow
+// from the end conditions.
 Vector notAKnotSlopes(const Vector& h, const Vector& del) {
     const std::size_t n = h.size() + 1;
     const std::size_t inner = n - 2;  // unknowns s[1] ... s[n-2]

@@ -69,14 +69,17 @@ TEST(Spline, ReproducesACubicEverywhere) {
     // A single cubic meets every condition of the not-a-knot spline, so the spline is that
     // cubic, inside the points and far outside them.
     const auto cubic = [](double x) { return ((x - 2.0) * x + 0.5) * x + 1.0; };
-    const Vector x{0.3, -1.0, 2.0, 0.0, 4.5, 1.25, 7.0};
-    Vector y;
-    for (double v : x) {
-        y.push_back(cubic(v));
-    }
-    const Spline s(x, y);
-    for (double q : {-10.0, -1.0, -0.5, 0.1, 1.0, 1.9, 3.3, 6.9, 7.0, 12.0}) {
-        expectClose(s(q), cubic(q), 64.0);
+    // Four points (one cubic through them all) and seven, unsorted and unevenly spaced.
+    for (const Vector& x :
+         {Vector{0.3, -1.0, 2.0, 4.5}, Vector{0.3, -1.0, 2.0, 0.0, 4.5, 1.25, 7.0}}) {
+        Vector y;
+        for (double v : x) {
+            y.push_back(cubic(v));
+        }
+        const Spline s(x, y);
+        for (double q : {-10.0, -1.0, -0.5, 0.1, 1.0, 1.9, 3.3, 6.9, 7.0, 12.0}) {
+            expectClose(s(q), cubic(q), 64.0);
+        }
     }
 }
 

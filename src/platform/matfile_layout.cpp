@@ -218,6 +218,23 @@ void checkData(const Bytes& b, const Tag& name, std::size_t end, std::uint64_t c
     }
 }
 
+// Sparse arrays: row indices, column starts, the real values and, when complex, the imaginary
+// values, each an element that lies whole inside the array. matio sizes its buffers by these
+// elements' declared sizes, so a damaged size must not reach it.
+void checkSparse(const Bytes& b, const Tag& name, std::size_t end, bool complex) {
+    std::size_t at = name.next;
+    for (int part = 0; part < (complex ? 4 : 3); ++part) {
+        if (at >= end) {
+            throw Damaged{"a sparse array is cut short"};
+        }
+        const Tag t = b.tag(at, end);
+        if (typeSize(t.type) == 0) {
+            throw Damaged{"a sparse array's data are of an unknown type"};
+        }
+        at = t.next;
+    }
+}
+
 // The content of one array element, from its array flags to its end.
 void checkArray(const Bytes& b, std::size_t start, std::size_t end, int depth) {
     if (depth > maxDepth) {
@@ -242,7 +259,9 @@ void checkArray(const Bytes& b, std::size_t start, std::size_t end, int depth) {
         checkStruct(b, name, end, count, arrayClass == mxOBJECT, depth);
     } else if (arrayClass == mxCHAR || (arrayClass >= mxDOUBLE && arrayClass <= mxUINT64)) {
         checkData(b, name, end, count, complex);
-    } else if (arrayClass != mxSPARSE && arrayClass != 16 && arrayClass != 17) {
+    } else if (arrayClass == mxSPARSE) {
+        checkSparse(b, name, end, complex);
+    } else if (arrayClass != 16 && arrayClass != 17) {
         throw Damaged{"an array has an unknown class"};
     }
 }

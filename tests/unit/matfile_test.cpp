@@ -218,6 +218,26 @@ TEST(MatFileErrors, DamagedBytesNeverCrash) {
     }
 }
 
+// Found by fuzzing the set-up reader: a sparse matrix whose value element claims 3.6 GB made
+// matio allocate that much before reading. The claim is refused before matio sees the file.
+TEST(MatFileErrors, SparseElementSizesAreCheckedBeforeMatioReads) {
+    const testing::TempFolder folder;
+    const std::vector<unsigned char> sparse = {
+        0x0e, 0, 0, 0, 0x58, 0, 0, 0,    6, 0, 0, 0, 8,   0, 0,    0,      // miMATRIX, array flags
+        5,    0, 0, 0, 1,    0, 0, 0,    5, 0, 0, 0, 8,   0, 0,    0,      // class sparse, nzmax 1
+        1,    0, 0, 0, 1,    0, 0, 0,    1, 0, 1, 0, 's', 0, 0,    0,      // dims 1x1, name "s"
+        5,    0, 0, 0, 4,    0, 0, 0,    0, 0, 0, 0, 0,   0, 0,    0,      // ir = [0]
+        5,    0, 0, 0, 8,    0, 0, 0,    0, 0, 0, 0, 1,   0, 0,    0,      // jc = [0 1]
+        9,    0, 0, 0, 8,    0, 0, 0xd8, 0, 0, 0, 0, 0,   0, 0xf0, 0x3f};  // pr claims 3.6 GB
+    std::vector<char> bytes = bytesOf(otherWriters / "setup_v6.mat");
+    bytes.resize(128);
+    bytes.insert(bytes.end(), sparse.begin(), sparse.end());
+    writeBytes(folder / "sparse.mat", bytes);
+    const std::string message = errorOf([&] { (void)File::read(folder / "sparse.mat"); });
+    EXPECT_THAT(message, HasSubstr("sparse.mat\" is damaged: variable 1 (\"s\")"));
+    EXPECT_THAT(message, HasSubstr("claims 3623878664 bytes"));
+}
+
 TEST(MatFileErrors, DamagedCompressedFileNamesTheFile) {
     const testing::TempFolder folder;
     std::vector<char> bytes = bytesOf(otherWriters / "setup_v7_compressed.mat");

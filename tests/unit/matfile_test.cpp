@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
 
 #include "platform/error.h"
 #include "platform/matfile.h"
@@ -160,6 +159,8 @@ TEST(MatFileErrors, BadFilesAreNamedWithTheReason) {
         {otherWriters / "setup_truncated.mat", "cut short"},
         {otherWriters / "not_a_matfile.mat", "not a MAT-file"},
         {otherWriters / "no_such_file.mat", "No such file or directory"},
+        // The system's reason, also for the superuser whom file permissions do not bind.
+        {otherWriters / "setup_v6.mat" / "inner.mat", "Not a directory"},
         {otherWriters, "folder"},
     };
     for (const Case& c : cases) {
@@ -167,19 +168,6 @@ TEST(MatFileErrors, BadFilesAreNamedWithTheReason) {
         EXPECT_THAT(message, HasSubstr(c.file.string()));
         EXPECT_THAT(message, HasSubstr(c.reason));
     }
-}
-
-TEST(MatFileErrors, UnreadableFileGivesTheSystemsReason) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "file permissions do not bind the superuser";
-    }
-    const testing::TempFolder folder;
-    const fs::path locked = folder / "locked.mat";
-    fs::copy_file(otherWriters / "setup_v6.mat", locked);
-    fs::permissions(locked, fs::perms::none);
-    const std::string message = errorOf([&] { (void)File::read(locked); });
-    EXPECT_THAT(message, HasSubstr(locked.string()));
-    EXPECT_THAT(message, HasSubstr("Permission denied"));
 }
 
 TEST(MatFileErrors, HdfFormatIsRefusedByName) {

@@ -266,60 +266,60 @@ public:
     Builder(platform::Figure& window, const platform::LayoutFile& layout, ActionSink sink)
         : window_(window), layout_(layout), sink_(std::move(sink)) {}
 
-    void build(const ControlSpec& spec) {
-        QWidget* w = create(spec);
-        w->setObjectName(spec.tag);
-        w->setFont(font(spec.font));
-        if (const QString tip = resolve(spec.tooltip); !tip.isEmpty()) {
+    void build(const ControlSpec& row) {
+        QWidget* w = create(row);
+        w->setObjectName(row.tag);
+        w->setFont(font(row.font));
+        if (const QString tip = resolve(row.tooltip); !tip.isEmpty()) {
             w->setToolTip(tip);
         }
-        window_.place(w, spec.rect, spec.units);
-        w->setVisible(!spec.hidden);
+        window_.place(w, row.rect, row.units);
+        w->setVisible(!row.hidden);
     }
 
 private:
-    QWidget* create(const ControlSpec& spec) {
-        switch (spec.kind) {
-            case Kind::PushButton: return pushButton(spec);
-            case Kind::Popup: return popupMenu(spec);
-            case Kind::Edit: return editField(spec);
+    QWidget* create(const ControlSpec& row) {
+        switch (row.kind) {
+            case Kind::PushButton: return pushButton(row);
+            case Kind::Popup: return popupMenu(row);
+            case Kind::Edit: return editField(row);
             case Kind::CheckBox:
-            case Kind::Radio: return toggleButton(spec);
-            case Kind::Text: return staticText(spec);
-            case Kind::Frame: return frame(spec);
-            case Kind::LogoArea: return logoArea(spec);
+            case Kind::Radio: return toggleButton(row);
+            case Kind::Text: return staticText(row);
+            case Kind::Frame: return frame(row);
+            case Kind::LogoArea: return logoArea(row);
         }
         return nullptr;
     }
 
-    QWidget* pushButton(const ControlSpec& spec) {
-        auto* b = new QPushButton(spec.text);
-        if (spec.align & Qt::AlignLeft) {
+    QWidget* pushButton(const ControlSpec& row) {
+        auto* b = new QPushButton(row.text);
+        if (row.align & Qt::AlignLeft) {
             b->setProperty("textAlign", "left");
         }
-        if (spec.background == &black) {
+        if (row.background == &black) {
             b->setProperty("look", "exit");
         }
-        connectAction(b, spec);
+        connectAction(b, row);
         return b;
     }
 
-    QWidget* popupMenu(const ControlSpec& spec) {
+    QWidget* popupMenu(const ControlSpec& row) {
         auto* c = new QComboBox;
-        c->addItems(layout_.items(spec.items, minimumItems(spec.tag)));
-        c->setCurrentIndex(spec.selected - 1);
+        c->addItems(layout_.items(row.items, minimumItems(row.tag)));
+        c->setCurrentIndex(row.selected - 1);
         return c;
     }
 
-    static QWidget* editField(const ControlSpec& spec) {
-        auto* e = new QLineEdit(spec.text);
+    static QWidget* editField(const ControlSpec& row) {
+        auto* e = new QLineEdit(row.text);
         e->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
         return e;
     }
 
-    QWidget* toggleButton(const ControlSpec& spec) {
+    QWidget* toggleButton(const ControlSpec& row) {
         QAbstractButton* b = nullptr;
-        if (spec.kind == Kind::Radio) {
+        if (row.kind == Kind::Radio) {
             auto* r = new QRadioButton;
             // The two unit buttons are not grouped: the unit actions switch the other off.
             r->setAutoExclusive(false);
@@ -327,32 +327,32 @@ private:
         } else {
             b = new QCheckBox;
         }
-        b->setChecked(spec.selected != 0);
+        b->setChecked(row.selected != 0);
         colour(b, nullptr, &platform::panelColour);
-        connectAction(b, spec);
+        connectAction(b, row);
         return b;
     }
 
-    static QWidget* staticText(const ControlSpec& spec) {
-        auto* l = new QLabel(spec.text);
-        l->setAlignment(spec.align | Qt::AlignTop);
-        colour(l, spec.foreground ? spec.foreground : &black,
-               spec.background ? spec.background : &platform::panelColour);
+    static QWidget* staticText(const ControlSpec& row) {
+        auto* l = new QLabel(row.text);
+        l->setAlignment(row.align | Qt::AlignTop);
+        colour(l, row.foreground ? row.foreground : &black,
+               row.background ? row.background : &platform::panelColour);
         return l;
     }
 
-    static QWidget* frame(const ControlSpec& spec) {
+    static QWidget* frame(const ControlSpec& row) {
         auto* f = new QFrame;
-        colour(f, spec.foreground, spec.background ? spec.background : &platform::panelColour);
-        if (spec.foreground != nullptr) {
+        colour(f, row.foreground, row.background ? row.background : &platform::panelColour);
+        if (row.foreground != nullptr) {
             f->setFrameShape(QFrame::Box);
             f->setLineWidth(1);
         }
         return f;
     }
 
-    QWidget* logoArea(const ControlSpec& spec) {
-        auto* axes = new platform::Axes(spec.tag, nullptr);
+    QWidget* logoArea(const ControlSpec& row) {
+        auto* axes = new platform::Axes(row.tag, nullptr);
         axes->setAxesVisible(false);
         axes->setLimits(0.5, 115.5, 0.5, 51.5);
         axes->setYReversed(true);
@@ -373,8 +373,8 @@ private:
         w->setAutoFillBackground(background != nullptr);
     }
 
-    void connectAction(QAbstractButton* b, const ControlSpec& spec) {
-        const QString action = resolve(spec.action);
+    void connectAction(QAbstractButton* b, const ControlSpec& row) {
+        const QString action = resolve(row.action);
         if (action.isEmpty()) {
             return;
         }
@@ -416,11 +416,11 @@ platform::Figure* kavplm_interface_v20ct(platform::Figures& figures,
     window->setResizable(false);
     window->setStyleSheet(styleSheet);
     Builder builder(*window, layout, std::move(sink));
-    for (const ControlSpec& spec : statics) {
-        builder.build(spec);
+    for (const ControlSpec& row : statics) {
+        builder.build(row);
     }
-    for (const ControlSpec& spec : controls) {
-        builder.build(spec);
+    for (const ControlSpec& row : controls) {
+        builder.build(row);
     }
     return window;
 }

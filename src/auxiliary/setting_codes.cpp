@@ -50,7 +50,7 @@ static_assert(
 PointRect cellTextRect(SheetBlock block, SheetGroup group, int column, int line) {
     if (column < 1 || column > 4 || line < 0 || line > 4 ||
         (block == SheetBlock::Right && group != SheetGroup::Upper)) {
-        throw Error("The specification sheet has no text at column " + std::to_string(column) +
+        throw Error("The valving sheet has no text at column " + std::to_string(column) +
                     ", line " + std::to_string(line) + " of this block and group.");
     }
     const Column& c =

@@ -1,6 +1,6 @@
 #pragma once
 
-// The valving specification sheet: sixteen valve settings, each with its setting code and the
+// The valving sheet ("Valving Specifications"): sixteen valve settings, each with its setting code and the
 // four parts it is built from, and where every text of the sheet sits, in points from the
 // window's bottom-left corner.
 

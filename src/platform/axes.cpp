@@ -68,7 +68,7 @@ Axes::Axes(const QString& tag, QWidget* parent) : QCustomPlot(parent) {
     yAxis->setRange(0, 1);
 }
 
-void Axes::plot(const Vector& x, const Vector& y, const LineSpec& spec) {
+void Axes::plot(const Vector& x, const Vector& y, const LineSpec& line) {
     if (x.size() != y.size()) {
         throw Error("A line needs as many horizontal as vertical coordinates (" +
                     std::to_string(x.size()) + " and " + std::to_string(y.size()) + ").");
@@ -76,7 +76,7 @@ void Axes::plot(const Vector& x, const Vector& y, const LineSpec& spec) {
     if (!adding_) {
         clearForNewPlot();
     }
-    const QPen pen(spec.color.toQColor(), 0, penStyle(spec.style));
+    const QPen pen(line.color.toQColor(), 0, penStyle(line.style));
     // A line whose velocities only rise draws the same as a graph, which QCustomPlot draws
     // much faster; other lines keep their stored order as a parametric curve.
     if (ascending(x)) {

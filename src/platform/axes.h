@@ -32,7 +32,7 @@ public:
     bool isAdding() const { return adding_; }
 
     // A line through (x[i], y[i]) in stored order.
-    void plot(const Vector& x, const Vector& y, const LineSpec& spec);
+    void plot(const Vector& x, const Vector& y, const LineSpec& line);
     // A filled square marker, face and edge in `color`.
     void squareMarker(double x, double y, Rgb color);
     // A text at data coordinates; it is not clipped to the axes' box.

@@ -41,7 +41,7 @@ public:
     // A top-level window with `title` and the panel colour as background.
     explicit Figure(const QString& title, Rgb background = panelColour);
 
-    // 0 for windows without a number (the warning window and the specification sheet).
+    // 0 for windows without a number (the warning window and the valving sheet).
     int number() const { return number_; }
     void setNumber(int number) { number_ = number; }
 

@@ -6,20 +6,20 @@
 
 namespace kav::platform {
 
-LineSpec LineSpec::parse(std::string_view spec) {
-    if (spec.empty()) {
+LineSpec LineSpec::parse(std::string_view code) {
+    if (code.empty()) {
         throw Error("A line style needs a colour letter.");
     }
     LineSpec out;
-    switch (spec.front()) {
+    switch (code.front()) {
         case 'b': out.color = {0, 0, 1}; break;
         case 'k': out.color = {0, 0, 0}; break;
         case 'w': out.color = {1, 1, 1}; break;
         case 'r': out.color = {1, 0, 0}; break;
         case 'g': out.color = {0, 1, 0}; break;
-        default: throw Error("Unknown line colour '" + std::string(spec.substr(0, 1)) + "'.");
+        default: throw Error("Unknown line colour '" + std::string(code.substr(0, 1)) + "'.");
     }
-    const std::string_view style = spec.substr(1);
+    const std::string_view style = code.substr(1);
     if (style.empty() || style == "-") {
         out.style = LineStyle::Solid;
     } else if (style == "--") {

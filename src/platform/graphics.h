@@ -34,7 +34,7 @@ struct LineSpec {
 
     // The short forms used by the drawing code: a colour letter (b, k, w, r, g) followed by
     // an optional style ("-", "--", "-."), e.g. "b--", "k--", "w".
-    static LineSpec parse(std::string_view spec);
+    static LineSpec parse(std::string_view code);
 };
 
 // How a text is drawn: font, and which point of the text sits on its position.

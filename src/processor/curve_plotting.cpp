@@ -53,10 +53,10 @@ double requireTyped(const platform::Controls& controls, const char* tag, const c
 
 // The two branches of an overlay drawn as a pair of lines, then kept.
 void drawPair(platform::Axes& axes, const Vector& x1, const Vector& y1, const Vector& x2,
-              const Vector& y2, const LineSpec& spec) {
-    axes.plot(x1, y1, spec);
+              const Vector& y2, const LineSpec& line) {
+    axes.plot(x1, y1, line);
     axes.hold(true);
-    axes.plot(x2, y2, spec);
+    axes.plot(x2, y2, line);
     axes.hold(true);
 }
 

@@ -20,6 +20,8 @@ struct NamedAction {
 // Tried in this order; the first exact, case-sensitive match runs.
 const std::array actions = {
     NamedAction{"view", view},
+    NamedAction{"balance", balance},
+    NamedAction{"stacks", stacks},
 };
 
 }  // namespace

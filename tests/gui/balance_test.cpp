@@ -1,0 +1,378 @@
+// Balance: the first four curves as the LF, RF, LR and RR dampers, their forces and front
+// shares drawn in the Left Hand Turn (3) and Right Hand Turn (4) windows.
+
+#include <gtest/gtest.h>
+#include <QImage>
+#include <QPixmap>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "program.h"
+
+namespace kav::test {
+namespace {
+
+const QColor blue = QColor::fromRgbF(0, 0, 1);
+const QColor red = QColor::fromRgbF(1, 0, 0);
+const QColor black = QColor::fromRgbF(0, 0, 0);
+const QColor green = QColor::fromRgbF(0, 1, 0);
+
+// The axes of one turn window and what its legend says, front corners first.
+struct TurnWindow {
+    int number;
+    const char* title;
+    platform::Axes* SharedState::*force;
+    platform::Axes* SharedState::*balance;
+    platform::Axes* SharedState::*legend;
+    std::vector<std::string> legendTexts;
+};
+
+const std::vector<TurnWindow> turns{
+    {3,
+     "Left Hand Turn",
+     &SharedState::plothandle_lht,
+     &SharedState::balance_lht,
+     &SharedState::ID_lht,
+     {"RF Compression", "RR Compression", "LF Rebound", "LR Rebound", "Compression Balance",
+      "Rebound Balance"}},
+    {4,
+     "Right Hand Turn",
+     &SharedState::plothandle_rht,
+     &SharedState::balance_rht,
+     &SharedState::ID_rht,
+     {"LF Compression", "LR Compression", "RF Rebound", "RR Rebound", "Compression Balance",
+      "Rebound Balance"}},
+};
+
+platform::Axes& force(Program& p, const TurnWindow& t) {
+    return *(p.state.*t.force);
+}
+platform::Axes& balanceAxes(Program& p, const TurnWindow& t) {
+    return *(p.state.*t.balance);
+}
+platform::Axes& legend(Program& p, const TurnWindow& t) {
+    return *(p.state.*t.legend);
+}
+
+// The force of every curve made here: 100 + 10 per velocity unit, times a corner's factor;
+// `zeroBelow` gives no force at velocities below it.
+double baseForce(double v, double zeroBelow) {
+    return v < zeroBelow ? 0 : 100 + 10 * v;
+}
+
+// A curve record as stored at the wheel: samples every `step` from 0 to `top`.
+CurveRecord curve(double compression, double rebound, double top, double step,
+                  double zeroBelow = 0) {
+    CurveRecord r;
+    for (int i = 0; i * step <= top + 1e-12; ++i) {
+        const double v = i * step;
+        r.compression_velocity.push_back(v);
+        r.rebound_velocity.push_back(v);
+        r.compression_force.push_back(compression * baseForce(v, zeroBelow));
+        r.rebound_force.push_back(-rebound * baseForce(v, zeroBelow));
+    }
+    return r;
+}
+
+void storeCurves(Program& p, std::vector<CurveRecord> records) {
+    p.state.counter = int(records.size()) + 1;
+    p.state.plotdata = std::move(records);
+}
+
+void selectSI(Program& p) {
+    p.controls.setValue("SIUnits", 1);
+    p.controls.setValue("USUnits", 0);
+    p.controls.setText("xmax", "0.254");
+    p.controls.setText("ymin", "-2227");
+    p.controls.setText("ymax", "2227");
+}
+
+void pressBalance(Program& p) {
+    p.press("balance");
+    ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
+}
+
+TEST(Balance, FourIdenticalCurvesAreFiftyPercentFrontWhereverTheyHaveForce) {
+    Program p;
+    for (int i = 0; i < 4; ++i)
+        p.press("view");
+    pressBalance(p);
+    for (const TurnWindow& t : turns) {
+        SCOPED_TRACE(t.title);
+        const auto forces = force(p, t).lines();
+        const auto shares = balanceAxes(p, t).lines();
+        ASSERT_EQ(forces.size(), 4u);
+        ASSERT_EQ(shares.size(), 2u);
+        for (int k = 0; k < 2; ++k) {
+            const auto& front = forces[std::size_t(2 * k)].y;  // compression, then rebound
+            for (std::size_t i = 0; i < front.size(); ++i) {
+                if (front[i] != 0) {
+                    EXPECT_NEAR(shares[std::size_t(k)].y[i], 50, 1e-12) << i;
+                } else {
+                    EXPECT_TRUE(std::isnan(shares[std::size_t(k)].y[i])) << i;
+                }
+            }
+        }
+        EXPECT_TRUE(force(p, t).zoomEnabled());
+        EXPECT_TRUE(balanceAxes(p, t).zoomEnabled());
+    }
+    EXPECT_EQ(p.figures.current(), 1);
+    EXPECT_EQ(p.window(1).cursor().shape(), Qt::ArrowCursor);
+}
+
+// Compression and rebound factors of the stored curves and the four front shares the turns
+// must show: left-hand compression, left-hand rebound, right-hand compression, right-hand
+// rebound.
+struct ShareCase {
+    const char* name;
+    std::vector<double> compression;
+    std::vector<double> rebound;
+    double lhtCompression, lhtRebound, rhtCompression, rhtRebound;
+};
+
+TEST(Balance, FrontShareTakesEachTurnsCornersFromCurvesOneToFour) {
+    const std::vector<ShareCase> cases{
+        {"front three times rear", {3, 3, 1, 1}, {3, 3, 1, 1}, 75, 75, 75, 75},
+        // LHT: RF 2 and RR 4 compressed, LF 5 and LR 7 extended; RHT: LF 1 and LR 3
+        // compressed, RF 6 and RR 8 extended. Curve 5 is not a corner.
+        {"one factor per corner",
+         {1, 2, 3, 4, 100},
+         {5, 6, 7, 8, 100},
+         100 * 2 / 6.0,
+         100 * 5 / 12.0,
+         100 * 1 / 4.0,
+         100 * 6 / 14.0},
+    };
+    for (const ShareCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program p;
+        std::vector<CurveRecord> records;
+        for (std::size_t i = 0; i < c.compression.size(); ++i) {
+            records.push_back(curve(c.compression[i], c.rebound[i], 12, 0.05));
+        }
+        storeCurves(p, records);
+        pressBalance(p);
+        const double expected[2][2] = {{c.lhtCompression, c.lhtRebound},
+                                       {c.rhtCompression, c.rhtRebound}};
+        const double cornerFactors[2][4] = {
+            {c.compression[1], c.compression[3], -c.rebound[0], -c.rebound[2]},
+            {c.compression[0], c.compression[2], -c.rebound[1], -c.rebound[3]}};
+        for (std::size_t w = 0; w < 2; ++w) {
+            SCOPED_TRACE(turns[w].title);
+            const auto shares = balanceAxes(p, turns[w]).lines();
+            ASSERT_EQ(shares.size(), 2u);
+            for (std::size_t k = 0; k < 2; ++k) {
+                for (double share : shares[k].y)
+                    EXPECT_NEAR(share, expected[w][k], 1e-9);
+            }
+            // Grid point 1 (velocity 0) takes the force of the first sample above 0.
+            const auto forces = force(p, turns[w]).lines();
+            ASSERT_EQ(forces.size(), 4u);
+            for (std::size_t k = 0; k < 4; ++k) {
+                EXPECT_NEAR(forces[k].y[0], cornerFactors[w][k] * baseForce(0.05, 0), 1e-9) << k;
+            }
+        }
+    }
+}
+
+TEST(Balance, DrawsTheCornerForcesTheSharesAndTheLegendOfEachTurn) {
+    Program p;
+    storeCurves(p, {curve(1, 5, 12, 0.05), curve(2, 6, 12, 0.05), curve(3, 7, 12, 0.05),
+                    curve(4, 8, 12, 0.05)});
+    pressBalance(p);
+    for (const TurnWindow& t : turns) {
+        SCOPED_TRACE(t.title);
+        const auto forces = force(p, t).lines();
+        ASSERT_EQ(forces.size(), 4u);
+        const QColor forceColours[] = {blue, red, blue, red};
+        for (std::size_t k = 0; k < 4; ++k) {
+            EXPECT_EQ(forces[k].color, forceColours[k]) << k;
+            EXPECT_EQ(forces[k].style, platform::LineStyle::Solid);
+        }
+        EXPECT_GT(forces[0].y[10], 0);  // compression above zero, rebound below
+        EXPECT_LT(forces[2].y[10], 0);
+        EXPECT_EQ(force(p, t).title(), t.title);
+        EXPECT_EQ(force(p, t).yLabel(), "Force (lbs)");
+        EXPECT_EQ(force(p, t).xLabel(), "");
+        EXPECT_TRUE(force(p, t).gridVisible());
+
+        const auto shares = balanceAxes(p, t).lines();
+        ASSERT_EQ(shares.size(), 2u);
+        EXPECT_EQ(shares[0].color, black);
+        EXPECT_EQ(shares[1].color, green);
+        EXPECT_EQ(balanceAxes(p, t).title(), "");
+        EXPECT_EQ(balanceAxes(p, t).yLabel(), "% Front");
+        EXPECT_EQ(balanceAxes(p, t).xLabel(), "Velocity (inches/s)");
+        EXPECT_TRUE(balanceAxes(p, t).limitsAutomatic());
+        EXPECT_TRUE(balanceAxes(p, t).gridVisible());
+
+        const auto markers = legend(p, t).lines();
+        const auto texts = legend(p, t).texts();
+        ASSERT_EQ(markers.size(), 6u);
+        ASSERT_EQ(texts.size(), 6u);
+        const double heights[] = {0.98, 0.93, 0.88, 0.83, 0.78, 0.73};
+        const QColor rowColours[] = {blue, red, blue, red, black, green};
+        for (std::size_t row = 0; row < 6; ++row) {
+            SCOPED_TRACE(row);
+            EXPECT_TRUE(markers[row].marker);
+            EXPECT_EQ(markers[row].x, Vector{0.05});
+            EXPECT_EQ(markers[row].y, Vector{heights[row]});
+            EXPECT_EQ(markers[row].color, rowColours[row]);
+            EXPECT_EQ(texts[row].text.toStdString(), t.legendTexts[row]);
+            EXPECT_EQ(texts[row].x, 0.1);
+            EXPECT_EQ(texts[row].y, heights[row]);
+            EXPECT_EQ(texts[row].font.family(), "Times");
+            EXPECT_EQ(texts[row].font.pointSizeF(), 7);
+        }
+        EXPECT_FALSE(legend(p, t).axesVisible());
+        EXPECT_EQ(legend(p, t).xLimits(), QCPRange(0, 1));
+    }
+}
+
+// The grid and the force limits in each unit system; the typed velocity limits play no part.
+struct UnitCase {
+    const char* name;
+    bool si;
+    double top, step;  // of the stored curves
+    const char *xmin, *xmax, *ymin, *ymax;
+    double range, lastVelocity;
+    const char *forceLabel, *velocityLabel;
+};
+
+TEST(Balance, SamplesOneHundredSixtySevenGridVelocitiesInEachUnitSystem) {
+    const std::vector<UnitCase> cases{
+        {"SI", true, 0.3, 0.001, "0.05", "0.1", "-1000", "3000", 0.25, 0.249, "Force (N)",
+         "Velocity (m/s)"},
+        {"US", false, 12, 0.05, "2", "5", "-300", "700", 10, 9.96, "Force (lbs)",
+         "Velocity (inches/s)"},
+    };
+    for (const UnitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program p;
+        if (c.si)
+            selectSI(p);
+        p.controls.setText("xmin", c.xmin);
+        p.controls.setText("xmax", c.xmax);
+        p.controls.setText("ymin", c.ymin);
+        p.controls.setText("ymax", c.ymax);
+        storeCurves(p, {curve(1, 1, c.top, c.step), curve(2, 2, c.top, c.step),
+                        curve(3, 3, c.top, c.step), curve(4, 4, c.top, c.step)});
+        pressBalance(p);
+        for (const TurnWindow& t : turns) {
+            SCOPED_TRACE(t.title);
+            for (const auto* axes : {&force(p, t), &balanceAxes(p, t)}) {
+                for (const auto& line : axes->lines()) {
+                    ASSERT_EQ(line.x.size(), 167u);
+                    EXPECT_EQ(line.x[0], 0);
+                    EXPECT_NEAR(line.x[1], c.range / 166.666666666667, 1e-12);
+                    EXPECT_NEAR(line.x.back(), c.lastVelocity, 1e-9);
+                }
+            }
+            EXPECT_EQ(force(p, t).xLimits(), QCPRange(0, c.range));
+            EXPECT_EQ(force(p, t).yLimits(), QCPRange(std::stod(c.ymin), std::stod(c.ymax)));
+            EXPECT_EQ(force(p, t).yLabel(), c.forceLabel);
+            EXPECT_EQ(balanceAxes(p, t).xLabel(), c.velocityLabel);
+        }
+    }
+}
+
+// A balance that cannot be computed leaves both windows as the preparation left them.
+struct FailureCase {
+    const char* name;
+    std::vector<CurveRecord> curves;
+    std::vector<std::string> messageParts;
+};
+
+TEST(Balance, ACurveSetThatCannotBeSampledLeavesBothWindowsPreparedAndSaysWhy) {
+    const std::vector<FailureCase> cases{
+        {"three curves",
+         {curve(1, 1, 0.3, 0.001), curve(1, 1, 0.3, 0.001), curve(1, 1, 0.3, 0.001)},
+         {"four stored curves", "3 curves are stored"}},
+        {"a rear curve ending at 0.2 m/s",
+         {curve(1, 1, 0.3, 0.001), curve(1, 1, 0.3, 0.001), curve(1, 1, 0.2, 0.001),
+          curve(1, 1, 0.3, 0.001)},
+         {"curve 3 (LR)", "0.2 m/s", "0.249 m/s"}},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program p;
+        selectSI(p);
+        storeCurves(p, {curve(1, 1, 0.3, 0.001), curve(1, 1, 0.3, 0.001), curve(1, 1, 0.3, 0.001),
+                        curve(1, 1, 0.3, 0.001)});
+        pressBalance(p);  // a drawing that the failed balance must remove
+        storeCurves(p, c.curves);
+        p.press("balance");
+        ASSERT_EQ(p.ui.errors.size(), 1u);
+        for (const std::string& part : c.messageParts) {
+            EXPECT_NE(p.ui.errors[0].find(part), std::string::npos) << p.ui.errors[0];
+        }
+        for (const TurnWindow& t : turns) {
+            SCOPED_TRACE(t.title);
+            const auto placeholder = force(p, t).lines();
+            ASSERT_EQ(placeholder.size(), 1u);
+            EXPECT_EQ(placeholder[0].color, QColor::fromRgbF(1, 1, 1));
+            EXPECT_EQ(force(p, t).title(), "Damper Curve Comparison");
+            EXPECT_EQ(force(p, t).xLabel(), "Velocity (m/s)");
+            EXPECT_EQ(force(p, t).yLimits(), QCPRange(-2227, 2227));
+            EXPECT_TRUE(balanceAxes(p, t).lines().empty());
+            EXPECT_TRUE(legend(p, t).lines().empty());
+            EXPECT_TRUE(legend(p, t).texts().empty());
+            EXPECT_FALSE(legend(p, t).axesVisible());
+            EXPECT_EQ(p.window(t.number).background(), platform::panelColour);
+        }
+        EXPECT_EQ(p.window(1).cursor().shape(), Qt::ArrowCursor);
+    }
+}
+
+// Whether any pixel near (x, y) in data coordinates of `axes` is drawn dark (the black line).
+bool darkNear(const platform::Axes& axes, const QImage& image, double x, double y) {
+    const int px = int(std::lround(axes.xAxis->coordToPixel(x)));
+    const int py = int(std::lround(axes.yAxis->coordToPixel(y)));
+    for (int dy = -2; dy <= 2; ++dy) {
+        const QColor c = image.pixelColor(px, py + dy);
+        if (c.red() < 90 && c.green() < 90 && c.blue() < 90)
+            return true;
+    }
+    return false;
+}
+
+TEST(Balance, NoForceAtFrontOrRearLeavesAGapInTheShare) {
+    Program p;
+    // No compression force below 2 inches/s at any corner; rebound force everywhere, the
+    // front three times the rear.
+    std::vector<CurveRecord> records;
+    for (double rebound : {3.0, 3.0, 1.0, 1.0}) {
+        CurveRecord r = curve(1, rebound, 12, 0.05, 2);
+        r.rebound_force = curve(1, rebound, 12, 0.05).rebound_force;
+        records.push_back(r);
+    }
+    storeCurves(p, records);
+    pressBalance(p);
+    for (platform::Axes* a : {p.state.plothandle_lht, p.state.balance_lht, p.state.ID_lht,
+                              p.state.plothandle_rht, p.state.balance_rht, p.state.ID_rht}) {
+        a->redrawNow();
+    }
+    platform::Axes& axes = *p.state.balance_lht;
+    const auto shares = axes.lines();
+    ASSERT_EQ(shares.size(), 2u);
+    const Vector& x = shares[0].x;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (x[i] < 1.95) {
+            EXPECT_TRUE(std::isnan(shares[0].y[i])) << x[i];
+        } else {
+            EXPECT_NEAR(shares[0].y[i], 50, 1e-12) << x[i];
+        }
+        EXPECT_NEAR(shares[1].y[i], 75, 1e-12);
+    }
+    EXPECT_EQ(axes.yLimits(), QCPRange(50, 75));  // fitted to the values there are
+    // The drawn black line stops where the share has no value. Seen on 0 to 100 so that it
+    // does not lie on the axes' edge.
+    axes.setLimits(0, 10, 0, 100);
+    const QImage image = axes.toPixmap().toImage();
+    EXPECT_FALSE(darkNear(axes, image, 1.0, 50));
+    EXPECT_TRUE(darkNear(axes, image, 5.0, 50));
+}
+
+}  // namespace
+}  // namespace kav::test

@@ -150,9 +150,23 @@ mat::File readMatFile(const std::filesystem::path& path) {
     }
 }
 
-}  // namespace
+// A variable the file lacks takes the earlier value; without one it is a problem.
+template <class T>
+void fallBack(const mat::File& file, const std::string& what, const char* name,
+              std::optional<T>& value, const std::optional<T>& earlier, Problems& problems) {
+    if (value || file.has(name)) {
+        return;  // read from the file, or already listed as malformed
+    }
+    if (earlier) {
+        value = earlier;
+        return;
+    }
+    problems.push_back(what + " is missing, and there is no earlier value to use: no set-up " +
+                       "has been plotted, saved or loaded yet");
+}
 
-LoadedSetup readSetupFile(const std::filesystem::path& path, const PopupItemCounts& counts) {
+LoadedSetup read(const std::filesystem::path& path, const PopupItemCounts& counts,
+                 const SetupFallback* fallback) {
     const mat::File file = readMatFile(path);
     Problems p;
     LoadedSetup s;
@@ -170,7 +184,14 @@ LoadedSetup readSetupFile(const std::filesystem::path& path, const PopupItemCoun
         position(file, "rspringvalue", "ReboundSpring", counts.reboundSpring, false, p).value_or(0);
     s.rbleedvalue = position(file, "rbleedvalue", "LSR", counts.lsr, false, p).value_or(0);
     s.rhighvalue = position(file, "rhighvalue", "HSR", counts.hsr, false, p).value_or(0);
+    if (fallback != nullptr) {
+        fallBack(file, "cbleedvalue (the position in \"LSC\")", "cbleedvalue", s.cbleedvalue,
+                 fallback->cbleedvalue, p);
+    }
     s.mrstr = text(file, "mrstr", "motionratio", true, p);
+    if (fallback != nullptr) {
+        fallBack(file, "mrstr (the text of \"motionratio\")", "mrstr", s.mrstr, fallback->mrstr, p);
+    }
     s.internalstr = text(file, "internalstr", "internalshaft", false, p).value_or("");
     s.externalstr = text(file, "externalstr", "externalshaft", false, p).value_or("");
     s.pistonstr = text(file, "pistonstr", "piston", false, p).value_or("");
@@ -183,6 +204,17 @@ LoadedSetup readSetupFile(const std::filesystem::path& path, const PopupItemCoun
         throw Error(message);
     }
     return s;
+}
+
+}  // namespace
+
+LoadedSetup readSetupFile(const std::filesystem::path& path, const PopupItemCounts& counts) {
+    return read(path, counts, nullptr);
+}
+
+LoadedSetup readSetupFile(const std::filesystem::path& path, const PopupItemCounts& counts,
+                          const SetupFallback& fallback) {
+    return read(path, counts, &fallback);
 }
 
 std::filesystem::path withMatExtension(const std::filesystem::path& typed) {

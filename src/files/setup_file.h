@@ -90,4 +90,17 @@ void writeSetupFile(const std::filesystem::path& path, const SetupFileValues& se
 // and lists every problem.
 LoadedSetup readSetupFile(const std::filesystem::path& path, const PopupItemCounts& itemCounts);
 
+// What "load" uses for `cbleedvalue` and `mrstr` when a file lacks them: the values of the
+// last Plot, save or load; none right after start-up.
+struct SetupFallback {
+    std::optional<int> cbleedvalue;
+    std::optional<std::string> mrstr;
+};
+
+// readSetupFile for "load": a file lacking `cbleedvalue` or `mrstr` takes the fallback, and one
+// lacking it while the fallback has no value either is refused with the file's other problems
+// in the same message. The result always holds `cbleedvalue` and `mrstr`.
+LoadedSetup readSetupFile(const std::filesystem::path& path, const PopupItemCounts& itemCounts,
+                          const SetupFallback& fallback);
+
 }  // namespace kav

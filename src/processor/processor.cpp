@@ -18,11 +18,20 @@ struct NamedAction {
 };
 
 // Tried in this order; the first exact, case-sensitive match runs.
+// clang-format off
 const std::array actions = {
     NamedAction{"view", view},
+    NamedAction{"import", importCurve},
+    NamedAction{"export", exportCurve},
+    NamedAction{"save", save},
+    NamedAction{"load", load},
+    NamedAction{"roehrig", roehrig},
+    NamedAction{"add3rd", add3rd},
+    NamedAction{"overwrite", overwrite},
     NamedAction{"balance", balance},
     NamedAction{"stacks", stacks},
 };
+// clang-format on
 
 }  // namespace
 

@@ -212,6 +212,46 @@ TEST_F(SetupFolder, OptionalVariablesMayBeMissingOthersMayNot) {
     EXPECT_EQ(s.internalstr, "");  // an empty char array
 }
 
+TEST_F(SetupFolder, LoadTakesEarlierValuesForWhatAFileLacks) {
+    const std::filesystem::path file = dir_ / "lacking.mat";
+    std::vector<std::pair<std::string, mat::Value>> variables = {
+        {"cvalvevalue", mat::Value::scalar(3)},  {"cspringvalue", mat::Value::scalar(2)},
+        {"chighvalue", mat::Value::scalar(11)},  {"rvalvevalue", mat::Value::scalar(3)},
+        {"rspringvalue", mat::Value::scalar(2)}, {"rbleedvalue", mat::Value::scalar(31)},
+        {"rhighvalue", mat::Value::scalar(11)},  {"internalstr", mat::Value::text("12")},
+        {"externalstr", mat::Value::text("12")}};
+    mat::write(file, variables);
+
+    // Without earlier values both are refused, listed with the file's own problem.
+    const auto refused = [&] {
+        try {
+            readSetupFile(file, roomy, SetupFallback{});
+        } catch (const Error& e) {
+            return std::string(e.what());
+        }
+        return std::string("(loaded)");
+    }();
+    EXPECT_THAT(refused, HasSubstr("\n- cbleedvalue (the position in \"LSC\") is missing, and "
+                                   "there is no earlier value to use"));
+    EXPECT_THAT(refused, HasSubstr("\n- mrstr (the text of \"motionratio\") is missing, and "
+                                   "there is no earlier value to use"));
+    EXPECT_THAT(refused, HasSubstr("\n- pistonstr (the text of \"piston\") is missing"));
+
+    variables.push_back({"pistonstr", mat::Value::text("36")});
+    mat::write(file, variables);
+    const LoadedSetup earlier = readSetupFile(file, roomy, SetupFallback{12, "1.15"});
+    EXPECT_EQ(earlier.cbleedvalue, std::optional<int>(12));
+    EXPECT_EQ(earlier.mrstr, std::optional<std::string>("1.15"));
+
+    // What the file holds wins over the earlier values.
+    variables.push_back({"cbleedvalue", mat::Value::scalar(31)});
+    variables.push_back({"mrstr", mat::Value::text("2")});
+    mat::write(file, variables);
+    const LoadedSetup own = readSetupFile(file, roomy, SetupFallback{12, "1.15"});
+    EXPECT_EQ(own.cbleedvalue, std::optional<int>(31));
+    EXPECT_EQ(own.mrstr, std::optional<std::string>("2"));
+}
+
 TEST_F(SetupFolder, MalformedValuesAreListed) {
     const std::filesystem::path file = dir_ / "bad.mat";
     const auto run = [](Vector v, Vector f) {

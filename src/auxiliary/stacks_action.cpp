@@ -1,6 +1,6 @@
-// "stacks" (Setting): opens a new valving specification sheet.
+// "stacks" (Setting): opens a new valving sheet.
 
-#include "auxiliary/specification_sheet.h"
+#include "auxiliary/valving_sheet.h"
 #include "processor/actions.h"
 
 namespace kav {

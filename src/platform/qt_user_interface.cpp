@@ -41,11 +41,19 @@ std::optional<FileChoice> QtUserInterface::chooseFileToOpen(const std::string& t
 std::optional<FileChoice> QtUserInterface::chooseFileToSave(const std::string& title,
                                                             const std::filesystem::path& folder,
                                                             const std::string& pattern) {
-    // The action adds the extension itself and replaces an existing file safely, so the
-    // dialog asks about overwriting as usual.
-    return toChoice(QFileDialog::getSaveFileName(owner_, QString::fromStdString(title),
-                                                 folderText(folder),
-                                                 QString::fromStdString(pattern)));
+    QFileDialog dialog(owner_, QString::fromStdString(title), folderText(folder),
+                       QString::fromStdString(pattern));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without extension gets the pattern's ("*.mat" -> ".mat") before the dialog
+    // asks about replacing an existing file, so it asks about the file that will be written.
+    const QString suffix = QString::fromStdString(pattern).section('.', -1);
+    if (pattern.rfind("*.", 0) == 0 && !suffix.isEmpty()) {
+        dialog.setDefaultSuffix(suffix);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return toChoice(dialog.selectedFiles().front());
 }
 
 bool QtUserInterface::print(Figure& window, PagePlacement placement, PrintRoute route) {

@@ -38,7 +38,7 @@ void overwrite(ActionContext& context);
 // and front shares drawn for a left-hand turn (window 3) and a right-hand turn (window 4).
 void balance(ActionContext& context);
 
-// "stacks" (Setting): opens a new valving specification sheet.
+// "stacks" (Setting): opens a new valving sheet.
 void stacks(ActionContext& context);
 
 }  // namespace kav

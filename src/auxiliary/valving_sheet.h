@@ -7,7 +7,7 @@
 
 namespace kav {
 
-// The valving specification sheet: a new window on every call listing the sixteen valve
+// The valving sheet: a new window on every call listing the sixteen valve
 // settings with their setting and part codes as tan cells on white, and a PRINT button that
 // prints this sheet through the print dialog of `ui`. The sheet cannot be resized. Its layout
 // file "stacks" in `folder` gives the colour map; a missing file or `mat0` throws kav::Error.

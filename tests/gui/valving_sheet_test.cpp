@@ -1,4 +1,4 @@
-// Setting: a new valving specification sheet on every press, printable from its own button.
+// Setting: a new valving sheet on every press, printable from its own button.
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "auxiliary/specification_sheet.h"
+#include "auxiliary/valving_sheet.h"
 #include "program.h"
 
 namespace kav::test {
@@ -70,7 +70,7 @@ QLabel* label(const platform::Figure& sheet, const QString& text) {
     return nullptr;
 }
 
-TEST(SpecificationSheet, EveryPressOpensAnotherIdenticalSheet) {
+TEST(ValvingSheet, EveryPressOpensAnotherIdenticalSheet) {
     Program p;
     NewSheets opened(p, 2);
     ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
@@ -102,7 +102,7 @@ struct CellCase {
     double left, bottom, width, height;
 };
 
-TEST(SpecificationSheet, CellsSitAtTheirPlacesInPoints) {
+TEST(ValvingSheet, CellsSitAtTheirPlacesInPoints) {
     const std::vector<CellCase> cases{
         {"Valving Specifications Ver 1.0", 3.75, 221.25, 354.75, 12},
         {"C2-S1A", 3.75, 205.5, 39.75, 12},         // left block, upper group, column 1
@@ -142,7 +142,7 @@ class WindowRecordingUserInterface : public FakeUserInterface {
     }
 };
 
-TEST(SpecificationSheet, PrintPrintsItsOwnSheetThroughThePrintDialog) {
+TEST(ValvingSheet, PrintPrintsItsOwnSheetThroughThePrintDialog) {
     Program p;
     NewSheets opened(p, 1);
     ASSERT_EQ(opened.sheets.size(), 1u);
@@ -166,7 +166,7 @@ TEST(SpecificationSheet, PrintPrintsItsOwnSheetThroughThePrintDialog) {
     EXPECT_EQ(ui.windows[1], own.sheets[0]);
 }
 
-TEST(SpecificationSheet, PrintWithoutAPrinterSaysSoAndKeepsTheSheet) {
+TEST(ValvingSheet, PrintWithoutAPrinterSaysSoAndKeepsTheSheet) {
     Program p;
     NewSheets opened(p, 1);
     ASSERT_EQ(opened.sheets.size(), 1u);

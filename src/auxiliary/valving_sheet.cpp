@@ -1,4 +1,4 @@
-#include "auxiliary/specification_sheet.h"
+#include "auxiliary/valving_sheet.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -51,7 +51,7 @@ void printSheet(platform::Figure& sheet, platform::UserInterface& ui) {
     } catch (const Error& e) {
         ui.showError(e.what());
     } catch (const std::exception& e) {
-        ui.showError(std::string("The specification sheet could not be printed: ") + e.what());
+        ui.showError(std::string("The valving sheet could not be printed: ") + e.what());
     }
 }
 

@@ -18,9 +18,22 @@ struct NamedAction {
 };
 
 // Tried in this order; the first exact, case-sensitive match runs.
+// clang-format off
 const std::array actions = {
     NamedAction{"view", view},
+    NamedAction{"clear", clear},
+    NamedAction{"exit", exit},
+    NamedAction{"print", print},
+    NamedAction{"rescale", rescale},
+    NamedAction{"si", si},
+    NamedAction{"us", us},
+    NamedAction{"lscscan", lscscan},
+    NamedAction{"hscscan", hscscan},
+    NamedAction{"lsrscan", lsrscan},
+    NamedAction{"hsrscan", hsrscan},
+    NamedAction{"linear", linear},
 };
+// clang-format on
 
 }  // namespace
 

@@ -50,7 +50,7 @@ bool printWindow(ActionContext& context, int number, platform::PagePlacement pla
     return printed;
 }
 
-bool held(const ActionContext& context, const char* box) {
+bool checked(const ActionContext& context, const char* box) {
     return context.controls.value(box) == 1;
 }
 
@@ -150,9 +150,9 @@ void switchUnits(ActionContext& context, const UnitSystem& to, double otherButto
 
 void clear(ActionContext& context) {
     SharedState& s = context.state;
-    const bool clearall = held(context, "clearall");
-    const bool holdimport = held(context, "holdimport");
-    const bool holdroehrig = held(context, "holdroehrig");
+    const bool clearall = checked(context, "clearall");
+    const bool holdimport = checked(context, "holdimport");
+    const bool holdroehrig = checked(context, "holdroehrig");
     const TypedLimits limits = typedLimits(context.controls);
     // Keeping curve 1 needs a curve 1: with none stored yet, counting on from 2 would leave an
     // empty record 1 that no redraw could draw.
@@ -177,7 +177,7 @@ void exit(ActionContext& context) {
 void print(ActionContext& context) {
     MainWindowLast mainLast(context.figures);
     context.figures.makeCurrent(mainWindow);
-    const bool printall = held(context, "printall");
+    const bool printall = checked(context, "printall");
     // A cancelled dialog cancels the whole printout: the turn windows follow only a page of
     // the comparison window that was printed.
     if (!printWindow(context, comparisonWindow, comparisonPage, platform::PrintRoute::Dialog)) {
@@ -191,7 +191,7 @@ void print(ActionContext& context) {
 
 void rescale(ActionContext& context) {
     redrawStoredCurves(context);
-    heldCurveRedraw(context, held(context, "holdimport"), held(context, "holdroehrig"));
+    heldCurveRedraw(context, checked(context, "holdimport"), checked(context, "holdroehrig"));
     context.figures.makeCurrent(mainWindow);
 }
 

@@ -8,7 +8,11 @@ namespace kav::platform {
 
 void renderOnPage(QPainter& painter, QPagedPaintDevice& device, QWidget& window,
                   PagePlacement placement) {
-    const QRect page = device.pageLayout().paintRectPixels(device.logicalDpiX());
+    renderOnPage(painter, device.pageLayout().paintRectPixels(device.logicalDpiX()), window,
+                 placement);
+}
+
+void renderOnPage(QPainter& painter, const QRect& page, QWidget& window, PagePlacement placement) {
     const QRectF target(page.width() * placement.left,
                         page.height() * (1.0 - placement.bottom - placement.height),
                         page.width() * placement.width, page.height() * placement.height);

@@ -177,11 +177,9 @@ AreaRatios areaRatios(const DamperSetup& setup) {
             areaRatio(setup, setup.externalShaft, "External Shaft", "rebound")};
 }
 
-BranchCurve synthesizeBranch(const Vector& dynoVelocity, const Vector& dynoForce,
-                             const Vector& referenceBleedVelocity,
-                             const Vector& referenceBleedForce, const Vector& bleedVelocity,
-                             const Vector& bleedForce) {
-    BranchCurve out;
+ShimPart shimPart(const Vector& dynoVelocity, const Vector& dynoForce,
+                  const Vector& referenceBleedVelocity, const Vector& referenceBleedForce) {
+    ShimPart out;
     out.forceGrid = checkedGrid(dynoForce);
     const Vector& grid = out.forceGrid;
     const Vector dyno = resampled("the valving-matrix curve",
@@ -189,20 +187,35 @@ BranchCurve synthesizeBranch(const Vector& dynoVelocity, const Vector& dynoForce
     const Vector reference = resampled("the reference bleed curve", [&] {
         return bleed(referenceBleedVelocity, referenceBleedForce, grid).xspline;
     });
-    const Vector chosen = resampled("the chosen bleed curve",
-                                    [&] { return bleed(bleedVelocity, bleedForce, grid).xspline; });
     // The shim stack's part of the velocity: the matrix curve without its reference bleed.
     Vector shim(grid.size());
     for (std::size_t i = 0; i < shim.size(); ++i) {
         shim[i] = dyno[i] - reference[i];
     }
-    shim = resampled("the shim part (valving-matrix curve minus reference bleed)",
-                     [&] { return correction(std::move(shim)); });
-    out.velocity.resize(grid.size());
-    for (std::size_t i = 0; i < shim.size(); ++i) {
-        out.velocity[i] = shim[i] + chosen[i];
+    out.velocity = resampled("the shim part (valving-matrix curve minus reference bleed)",
+                             [&] { return correction(std::move(shim)); });
+    return out;
+}
+
+BranchCurve withBleed(const ShimPart& shim, const Vector& bleedVelocity, const Vector& bleedForce) {
+    const Vector chosen = resampled("the chosen bleed curve", [&] {
+        return bleed(bleedVelocity, bleedForce, shim.forceGrid).xspline;
+    });
+    BranchCurve out;
+    out.forceGrid = shim.forceGrid;
+    out.velocity.resize(shim.velocity.size());
+    for (std::size_t i = 0; i < shim.velocity.size(); ++i) {
+        out.velocity[i] = shim.velocity[i] + chosen[i];
     }
     return out;
+}
+
+BranchCurve synthesizeBranch(const Vector& dynoVelocity, const Vector& dynoForce,
+                             const Vector& referenceBleedVelocity,
+                             const Vector& referenceBleedForce, const Vector& bleedVelocity,
+                             const Vector& bleedForce) {
+    return withBleed(shimPart(dynoVelocity, dynoForce, referenceBleedVelocity, referenceBleedForce),
+                     bleedVelocity, bleedForce);
 }
 
 std::string curveLabel1(int curveNumber, const DamperSetup& s) {

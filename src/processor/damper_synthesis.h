@@ -65,11 +65,25 @@ struct BranchCurve {
     Vector forceGrid;  // 0, 1, ... N
 };
 
+// The shim stack's part of a branch: on the force grid 0 ... F (F the largest whole force of
+// the valving-matrix curve), matrix velocity minus reference bleed velocity, its start
+// smoothed by `correction`. It does not depend on the chosen bleed, so a scan of the
+// low-speed adjuster computes it once.
+struct ShimPart {
+    Vector forceGrid;  // 0, 1, ... N
+    Vector velocity;   // m/s at every grid force
+};
+// Throws kav::Error saying which curve could not be resampled, or that the grid or the shim
+// part cannot take the ramps.
+ShimPart shimPart(const Vector& dynoVelocity, const Vector& dynoForce,
+                  const Vector& referenceBleedVelocity, const Vector& referenceBleedForce);
+
+// The branch: the shim part plus the chosen bleed's velocity on the same grid. Throws
+// kav::Error when the chosen bleed curve cannot be resampled.
+BranchCurve withBleed(const ShimPart& shim, const Vector& bleedVelocity, const Vector& bleedForce);
+
 // The branch synthesized from a valving-matrix curve, the reference bleed and the chosen
-// bleed: on the force grid 0 ... F (F the largest whole force of the matrix curve), matrix
-// velocity minus reference bleed velocity is the shim part; its start is smoothed by
-// `correction`, and the chosen bleed velocity is added. Throws kav::Error saying which curve
-// could not be resampled, or that the grid or the shim part cannot take the ramps.
+// bleed: withBleed(shimPart(...), ...).
 BranchCurve synthesizeBranch(const Vector& dynoVelocity, const Vector& dynoForce,
                              const Vector& referenceBleedVelocity,
                              const Vector& referenceBleedForce, const Vector& bleedVelocity,

@@ -21,6 +21,9 @@ struct NamedAction {
 // clang-format off
 const std::array actions = {
     NamedAction{"view", view},
+    NamedAction{"clear", clear},
+    NamedAction{"exit", exit},
+    NamedAction{"print", print},
     NamedAction{"import", importCurve},
     NamedAction{"export", exportCurve},
     NamedAction{"save", save},
@@ -28,8 +31,16 @@ const std::array actions = {
     NamedAction{"roehrig", roehrig},
     NamedAction{"add3rd", add3rd},
     NamedAction{"overwrite", overwrite},
+    NamedAction{"rescale", rescale},
+    NamedAction{"si", si},
+    NamedAction{"us", us},
     NamedAction{"balance", balance},
     NamedAction{"stacks", stacks},
+    NamedAction{"lscscan", lscscan},
+    NamedAction{"hscscan", hscscan},
+    NamedAction{"lsrscan", lsrscan},
+    NamedAction{"hsrscan", hsrscan},
+    NamedAction{"linear", linear},
 };
 // clang-format on
 

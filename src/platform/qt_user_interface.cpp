@@ -56,8 +56,12 @@ std::optional<FileChoice> QtUserInterface::chooseFileToSave(const std::string& t
     return toChoice(dialog.selectedFiles().front());
 }
 
+bool QtUserInterface::systemHasPrinter() {
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
 bool QtUserInterface::print(Figure& window, PagePlacement placement, PrintRoute route) {
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+    if (!printerInstalled_()) {
         throw Error("No printer is installed on this computer, so \"" +
                     window.windowTitle().toStdString() +
                     "\" cannot be printed. Install a printer and press Print again.");

@@ -10,6 +10,12 @@ namespace kav::platform {
 // Dialogs, printing and message boxes of the running program.
 class QtUserInterface : public UserInterface {
 public:
+    // Whether a printer is installed; the system's printer list unless told otherwise.
+    using PrinterCheck = bool (*)();
+    explicit QtUserInterface(PrinterCheck printerInstalled = systemHasPrinter)
+        : printerInstalled_(printerInstalled) {}
+    static bool systemHasPrinter();
+
     // Dialogs and messages are shown over `owner` (the main window) while it exists.
     void setOwner(QWidget* owner) { owner_ = owner; }
 
@@ -24,6 +30,7 @@ public:
     void pause(int milliseconds) override;
 
 private:
+    PrinterCheck printerInstalled_;
     QPointer<QWidget> owner_;
 };
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <QImage>
 #include <QPainter>
-#include <QPrinterInfo>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -77,11 +76,8 @@ TEST(Print, WithoutAPrinterTheUserIsToldSo) {
 }
 
 TEST(Print, TheProgramsPrintingSaysWhichWindowCannotBePrintedWithoutAPrinter) {
-    if (!QPrinterInfo::availablePrinterNames().isEmpty()) {
-        GTEST_SKIP() << "a printer is installed here; the dialog would wait for a person";
-    }
     Program p;
-    platform::QtUserInterface ui;
+    platform::QtUserInterface ui([] { return false; });
     try {
         ui.print(p.window(2), comparisonPage, PrintRoute::Dialog);
         FAIL() << "printing without a printer must fail";

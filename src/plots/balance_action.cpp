@@ -46,13 +46,6 @@ constexpr std::array<LegendRow, 6> legendRows{{
     {0.73, green, "Rebound Balance", "Rebound Balance"},
 }};
 
-// The three axes of one turn window.
-struct TurnAxes {
-    Axes& force;
-    Axes& balance;
-    Axes& legend;
-};
-
 // What one turn window shows: the compressed corners' forces above zero, the extended
 // corners' forces below it, and the front share of each.
 struct TurnCurves {
@@ -78,44 +71,12 @@ TurnCurves rightHandTurn(const ForceBalance& b) {
             b.RFRebForce, b.RRRebForce,      b.CompBalanceRHT, b.RebBalanceRHT};
 }
 
-Axes& required(Axes* axes, const char* variable) {
-    if (axes == nullptr) {
-        throw Error(std::string("The turn windows have not been built: ") + variable +
-                    " holds no axes.");
-    }
-    return *axes;
-}
-
-TurnAxes leftTurnAxes(const SharedState& s) {
-    return {required(s.plothandle_lht, "plothandle_lht"), required(s.balance_lht, "balance_lht"),
-            required(s.ID_lht, "ID_lht")};
-}
-
-TurnAxes rightTurnAxes(const SharedState& s) {
-    return {required(s.plothandle_rht, "plothandle_rht"), required(s.balance_rht, "balance_rht"),
-            required(s.ID_rht, "ID_rht")};
-}
-
 TextStyle timesItalic10() {
     TextStyle s;
     s.family = "Times";
     s.pointSize = 10;
     s.italic = true;
     return s;
-}
-
-// The turn window emptied before anything is computed: the force axes reset to an empty
-// comparison plot, the legend and balance axes cleared, zoom on.
-void prepareTurnWindow(ActionContext& context, int number, const TurnAxes& axes,
-                       const TypedLimits& limits) {
-    Figure& window = context.figures.makeCurrent(number);
-    window.setBackground(platform::panelColour);
-    clearfunction(axes.force, limits.xmin, limits.xmax, limits.ymin, limits.ymax,
-                  context.state.siunits.get());
-    axes.legend.setAxesVisible(false);
-    axes.legend.empty();
-    axes.balance.empty();
-    window.setZoom(true);
 }
 
 void drawCornerForces(Axes& axes, const ForceBalance& b, const TurnCurves& turn,
@@ -158,9 +119,9 @@ void drawLegend(Axes& axes, Turn turn) {
     axes.setAxesVisible(false);
 }
 
-void drawTurn(ActionContext& context, int number, const TurnAxes& axes, const ForceBalance& b,
+void drawTurn(ActionContext& context, const TurnWindow& axes, const ForceBalance& b,
               const TurnCurves& turn, const TypedLimits& limits) {
-    Figure& window = context.figures.makeCurrent(number);
+    Figure& window = context.figures.makeCurrent(axes.number);
     drawCornerForces(axes.force, b, turn, limits);
     drawFrontShare(axes.balance, b, turn);
     drawLegend(axes.legend, turn.turn);
@@ -175,18 +136,21 @@ void balance(ActionContext& context) {
     s.siunits.set(double(context.controls.value("SIUnits")));
     s.usunits.set(double(context.controls.value("USUnits")));
     const TypedLimits limits = typedLimits(context.controls);
-    const TurnAxes left = leftTurnAxes(s);
-    const TurnAxes right = rightTurnAxes(s);
+    const TurnWindow left = leftTurnWindowOf(s);
+    const TurnWindow right = rightTurnWindowOf(s);
 
-    prepareTurnWindow(context, leftTurnWindow, left, limits);
-    prepareTurnWindow(context, rightTurnWindow, right, limits);
+    // Both windows are emptied before anything is computed, with zoom on.
+    for (const TurnWindow& turn : {left, right}) {
+        resetTurnWindow(context, turn, limits);
+        context.figures.figure(turn.number)->setZoom(true);
+    }
 
     // Every force is sampled before anything is drawn: a curve that is too short leaves both
     // windows as prepared.
     const ForceBalance b = s.siunits.get() == 1 ? forcebalancemetric(s.plotdata, s.counter)
                                                 : forcebalanceimperial(s.plotdata, s.counter);
-    drawTurn(context, leftTurnWindow, left, b, leftHandTurn(b), limits);
-    drawTurn(context, rightTurnWindow, right, b, rightHandTurn(b), limits);
+    drawTurn(context, left, b, leftHandTurn(b), limits);
+    drawTurn(context, right, b, rightHandTurn(b), limits);
 
     context.figures.makeCurrent(leftTurnWindow).setZoom(true);
     context.figures.makeCurrent(rightTurnWindow).setZoom(true);

@@ -181,6 +181,37 @@ void clearfunction(platform::Axes& axes, double xmin, double xmax, double ymin, 
     setUnitLabels(axes, siunits == 1);
 }
 
+namespace {
+
+platform::Axes& required(platform::Axes* axes, const char* variable) {
+    if (axes == nullptr) {
+        throw Error(std::string("The turn windows have not been built: ") + variable +
+                    " holds no axes.");
+    }
+    return *axes;
+}
+
+}  // namespace
+
+TurnWindow leftTurnWindowOf(const SharedState& s) {
+    return {leftTurnWindow, required(s.plothandle_lht, "plothandle_lht"),
+            required(s.balance_lht, "balance_lht"), required(s.ID_lht, "ID_lht")};
+}
+
+TurnWindow rightTurnWindowOf(const SharedState& s) {
+    return {rightTurnWindow, required(s.plothandle_rht, "plothandle_rht"),
+            required(s.balance_rht, "balance_rht"), required(s.ID_rht, "ID_rht")};
+}
+
+void resetTurnWindow(ActionContext& context, const TurnWindow& turn, const TypedLimits& limits) {
+    context.figures.makeCurrent(turn.number).setBackground(platform::panelColour);
+    clearfunction(turn.force, limits.xmin, limits.xmax, limits.ymin, limits.ymax,
+                  context.state.siunits.get());
+    turn.legend.setAxesVisible(false);
+    turn.legend.empty();
+    turn.balance.empty();
+}
+
 void heldCurveRedraw(ActionContext& context, bool holdimport, bool holdroehrig) {
     if (!holdimport && !holdroehrig) {
         return;

@@ -34,6 +34,20 @@ void plotfunctionmk2(ActionContext& context, const std::vector<CurveRecord>& plo
 void clearfunction(platform::Axes& axes, double xmin, double xmax, double ymin, double ymax,
                    double siunits);
 
+// The three axes of a turn window (window 3, Left Hand Turn, or window 4, Right Hand Turn).
+struct TurnWindow {
+    int number;
+    platform::Axes& force;
+    platform::Axes& balance;
+    platform::Axes& legend;
+};
+TurnWindow leftTurnWindowOf(const SharedState& state);
+TurnWindow rightTurnWindowOf(const SharedState& state);
+
+// A turn window made current and emptied: its background, the force axes reset by
+// `clearfunction`, the legend panel hidden and empty, the balance axes empty.
+void resetTurnWindow(ActionContext& context, const TurnWindow& turn, const TypedLimits& limits);
+
 // Puts the imported curve and the Roehrig curves back on the comparison plot when their Hold
 // boxes are on, within the limits of the shared state.
 void heldCurveRedraw(ActionContext& context, bool holdimport, bool holdroehrig);

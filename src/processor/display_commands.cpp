@@ -18,24 +18,9 @@ namespace {
 constexpr platform::PagePlacement comparisonPage{0, 0, 0.90909, 1};
 constexpr platform::PagePlacement turnPage{0.022727, 0.029412, 0.95455, 0.94118};
 
-struct TurnAxes {
-    int window;
-    platform::Axes* force;
-    platform::Axes* legend;
-    platform::Axes* balance;
-};
-
 void resetLegend(platform::Axes& legend) {
     legend.setAxesVisible(false);
     legend.empty();
-}
-
-void resetTurnWindow(ActionContext& context, const TurnAxes& turn, const TypedLimits& limits) {
-    context.figures.makeCurrent(turn.window).setBackground(platform::panelColour);
-    clearfunction(*turn.force, limits.xmin, limits.xmax, limits.ymin, limits.ymax,
-                  context.state.siunits.get());
-    resetLegend(*turn.legend);
-    turn.balance->empty();
 }
 
 bool printWindow(ActionContext& context, int number, platform::PagePlacement placement,
@@ -68,8 +53,8 @@ void resetPlotWindows(ActionContext& context, const TypedLimits& limits) {
     clearfunction(*s.plothandle, limits.xmin, limits.xmax, limits.ymin, limits.ymax,
                   s.siunits.get());
     resetLegend(*s.IDhandle);
-    resetTurnWindow(context, {leftTurnWindow, s.plothandle_lht, s.ID_lht, s.balance_lht}, limits);
-    resetTurnWindow(context, {rightTurnWindow, s.plothandle_rht, s.ID_rht, s.balance_rht}, limits);
+    resetTurnWindow(context, leftTurnWindowOf(s), limits);
+    resetTurnWindow(context, rightTurnWindowOf(s), limits);
 }
 
 // The unit system a press of "Metric" or "Imperial" asks for.

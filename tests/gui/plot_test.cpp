@@ -1,9 +1,9 @@
 // Plot: the curve of the main window's set-up stored, counted and drawn with its legend.
 
-#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QWidget>
 #include <functional>
+#include <gtest/gtest.h>
 
 #include "platform/matfile.h"
 #include "processor/curve_colours.h"
@@ -68,8 +68,7 @@ TEST(Plot, StoresTheDefaultDamperAndDrawsItWithItsLegendEntry) {
 
 TEST(Plot, FifteenthPlotOpensTheWarningAndChangesNothing) {
     Program p;
-    for (int i = 0; i < 14; ++i)
-        p.press("view");
+    for (int i = 0; i < 14; ++i) p.press("view");
     ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
     ASSERT_EQ(p.state.counter, 15);
     EXPECT_EQ(p.state.counter2, 15);
@@ -125,8 +124,9 @@ struct Picture {
 
 Picture picture(const Program& p) {
     Picture out{p.state.plothandle->lines(), {}};
-    for (const auto& t : p.state.IDhandle->texts())
+    for (const auto& t : p.state.IDhandle->texts()) {
         out.legend.push_back(t.text.toStdString());
+    }
     return out;
 }
 

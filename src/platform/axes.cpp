@@ -61,6 +61,7 @@ Axes::Axes(const QString& tag, QWidget* parent) : QCustomPlot(parent) {
             qOverload<const QCPRange&>(&QCPAxis::setRange));
     connect(yAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), yAxis2,
             qOverload<const QCPRange&>(&QCPAxis::setRange));
+    connect(this, &QCustomPlot::beforeReplot, this, &Axes::applyAutomaticLimits);
     axisRect()->setAutoMargins(QCP::msNone);
     axisRect()->setMargins(decorationMargins);
     setBox(true);
@@ -138,6 +139,7 @@ void Axes::empty() {
 }
 
 void Axes::removeDrawnObjects() {
+    applyAutomaticLimits();  // the limits stay fitted to what is removed
     clearPlottables();
     for (int i = itemCount() - 1; i >= 0; --i) {
         if (item(i) != title_) {
@@ -177,10 +179,12 @@ void Axes::setLimits(double xmin, double xmax, double ymin, double ymax) {
 }
 
 void Axes::setXLimits(double xmin, double xmax) {
+    applyAutomaticLimits();
     setLimits(xmin, xmax, yAxis->range().lower, yAxis->range().upper);
 }
 
 void Axes::setYLimits(double ymin, double ymax) {
+    applyAutomaticLimits();
     setLimits(xAxis->range().lower, xAxis->range().upper, ymin, ymax);
 }
 
@@ -198,6 +202,14 @@ void Axes::applyLimits() {
 }
 
 void Axes::fitAutomaticLimits() {
+    fitPending_ = true;
+}
+
+void Axes::applyAutomaticLimits() {
+    if (!fitPending_) {
+        return;
+    }
+    fitPending_ = false;
     if (fixedLimits_ || plottableCount() == 0) {
         return;
     }
@@ -278,6 +290,16 @@ void Axes::setZoomEnabled(bool on) {
     setSelectionRectMode(on ? QCP::srmZoom : QCP::srmNone);
 }
 
+void Axes::mousePressEvent(QMouseEvent* event) {
+    applyAutomaticLimits();
+    QCustomPlot::mousePressEvent(event);
+}
+
+void Axes::wheelEvent(QWheelEvent* event) {
+    applyAutomaticLimits();
+    QCustomPlot::wheelEvent(event);
+}
+
 void Axes::mouseDoubleClickEvent(QMouseEvent* event) {
     QCustomPlot::mouseDoubleClickEvent(event);
     if (!zoomEnabled_) {
@@ -334,22 +356,42 @@ std::vector<Axes::Text> Axes::texts() const {
     return out;
 }
 
-bool Axes::hasImage() const { return image_ != nullptr; }
+bool Axes::hasImage() const {
+    return image_ != nullptr;
+}
 
-QImage Axes::image() const { return imageSource_; }
+QImage Axes::image() const {
+    return imageSource_;
+}
 
-QString Axes::title() const { return title_ ? title_->text() : QString(); }
+QString Axes::title() const {
+    return title_ ? title_->text() : QString();
+}
 
-QString Axes::xLabel() const { return xAxis->label(); }
+QString Axes::xLabel() const {
+    return xAxis->label();
+}
 
-QString Axes::yLabel() const { return yAxis->label(); }
+QString Axes::yLabel() const {
+    return yAxis->label();
+}
 
-QCPRange Axes::xLimits() const { return xAxis->range(); }
+QCPRange Axes::xLimits() const {
+    const_cast<Axes*>(this)->applyAutomaticLimits();
+    return xAxis->range();
+}
 
-QCPRange Axes::yLimits() const { return yAxis->range(); }
+QCPRange Axes::yLimits() const {
+    const_cast<Axes*>(this)->applyAutomaticLimits();
+    return yAxis->range();
+}
 
-void Axes::requestRedraw() { replot(rpQueuedReplot); }
+void Axes::requestRedraw() {
+    replot(rpQueuedReplot);
+}
 
-void Axes::redrawNow() { replot(rpRefreshHint); }
+void Axes::redrawNow() {
+    replot(rpRefreshHint);
+}
 
 }  // namespace kav::platform

@@ -97,6 +97,9 @@ public:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // Zooming starts from the limits as drawn.
+    void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     struct Limits {
@@ -106,7 +109,11 @@ private:
 
     void clearForNewPlot();
     void removeDrawnObjects();
+    // Automatic limits follow what is drawn. Fitting them means a pass over every point of
+    // every line, so a change only marks them; they are fitted once, before the axes are
+    // drawn or their limits are read or changed.
     void fitAutomaticLimits();
+    void applyAutomaticLimits();
     void applyLimits();
     void requestRedraw();
     QCPItemText* titleItem();
@@ -117,6 +124,7 @@ private:
     bool boxVisible_ = true;
     bool zoomEnabled_ = false;
     std::optional<Limits> fixedLimits_;
+    bool fitPending_ = false;
     QCPItemText* title_ = nullptr;
     QCPItemPixmap* image_ = nullptr;
     QImage imageSource_;

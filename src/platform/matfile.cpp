@@ -97,12 +97,19 @@ std::vector<unsigned char> readBytes(const fs::path& path) {
     if (file == nullptr) {
         throw Error(prefix + systemReason(errno) + ".");
     }
-    std::vector<unsigned char> bytes;
-    unsigned char buffer[65536];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        bytes.insert(bytes.end(), buffer, buffer + n);
+    // Read straight into a buffer of the file's size (one allocation, no copies); a file that
+    // grows meanwhile is read to its end all the same.
+    const std::uintmax_t size = fs::file_size(path, ec);
+    std::vector<unsigned char> bytes(ec ? 65536 : static_cast<std::size_t>(size) + 1);
+    std::size_t used = 0;
+    while (true) {
+        used += std::fread(bytes.data() + used, 1, bytes.size() - used, file);
+        if (used < bytes.size()) {
+            break;
+        }
+        bytes.resize(bytes.size() * 2);
     }
+    bytes.resize(used);
     const int readError = std::ferror(file) ? (errno != 0 ? errno : EIO) : 0;
     std::fclose(file);
     if (readError != 0) {

@@ -1,8 +1,11 @@
 // Plot: the curve of the main window's set-up stored, counted and drawn with its legend.
 
+#include <QComboBox>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
+#include "platform/matfile.h"
 #include "processor/curve_colours.h"
 #include "processor/damper_synthesis.h"
 #include "program.h"
@@ -68,6 +71,14 @@ TEST(Plot, FifteenthPlotOpensTheWarningAndChangesNothing) {
     for (int i = 0; i < 14; ++i) p.press("view");
     ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
     ASSERT_EQ(p.state.counter, 15);
+    EXPECT_EQ(p.state.counter2, 15);
+    const CurveRecord expected14 = defaultCurve(p, 14, UnitFactors::us());
+    const CurveRecord& stored14 = p.state.curve(14);
+    EXPECT_EQ(stored14.curveID1, expected14.curveID1);
+    EXPECT_EQ(stored14.curveID1.substr(0, 10), "14  Comp: ");
+    EXPECT_EQ(stored14.rebound_velocity, expected14.rebound_velocity);
+    EXPECT_EQ(stored14.rebound_force, expected14.rebound_force);
+    EXPECT_EQ(p.state.plothandle->lines().size(), 28u);
     const auto legend = p.state.IDhandle->texts();
     EXPECT_DOUBLE_EQ(legend[26].y, 0.20);
     EXPECT_DOUBLE_EQ(legend[27].y, 0.18);
@@ -103,6 +114,148 @@ TEST(Plot, AnEntryThatIsNotANumberIsRefusedAndNothingIsCounted) {
     EXPECT_EQ(p.state.plothandle->lines().size(), 2u);
     EXPECT_EQ(*p.state.mrstr, "1");
     EXPECT_EQ(p.window(1).cursor().shape(), Qt::ArrowCursor);
+}
+
+// What the comparison window shows, to see that a refused Plot leaves it alone.
+struct Picture {
+    std::vector<platform::Axes::Line> lines;
+    std::vector<std::string> legend;
+};
+
+Picture picture(const Program& p) {
+    Picture out{p.state.plothandle->lines(), {}};
+    for (const auto& t : p.state.IDhandle->texts()) {
+        out.legend.push_back(t.text.toStdString());
+    }
+    return out;
+}
+
+void expectSamePicture(const Picture& before, const Picture& after, const std::string& what) {
+    ASSERT_EQ(after.lines.size(), before.lines.size()) << what;
+    for (std::size_t i = 0; i < before.lines.size(); ++i) {
+        EXPECT_EQ(after.lines[i].x, before.lines[i].x) << what << ", line " << i;
+        EXPECT_EQ(after.lines[i].y, before.lines[i].y) << what << ", line " << i;
+        EXPECT_EQ(after.lines[i].color, before.lines[i].color) << what << ", line " << i;
+    }
+    EXPECT_EQ(after.legend, before.legend) << what;
+}
+
+// The bleed data of the sample folder cut to their first `records` low-speed positions.
+void writeShortBleedFile(const std::filesystem::path& folder, std::size_t records) {
+    const std::filesystem::path file = folder / BleedData::fileName;
+    const mat::File full = mat::File::read(file);
+    std::vector<std::pair<std::string, mat::Value>> vars;
+    for (const char* name : {"bleedvel", "bleedforce"}) {
+        std::vector<std::vector<mat::Value>> elements;
+        for (std::size_t i = 0; i < records; ++i) {
+            elements.push_back({full.get(name).field("data", i)});
+        }
+        vars.emplace_back(name, mat::Value::structArray(1, records, {"data"}, elements));
+    }
+    mat::write(file, vars);
+}
+
+struct RefusedPlot {
+    const char* what;
+    std::function<void(Program&)> spoil;  // changes the set-up or the folder after curve 1
+    std::vector<std::string> messageParts;
+};
+
+// After one good curve, a Plot that cannot be computed is reported and changes nothing:
+// neither the count nor the picture.
+TEST(Plot, ARefusedPlotLeavesTheCountAndThePictureAsTheyWere) {
+    const std::vector<RefusedPlot> cases{
+        {"missing bleed file",
+         [](Program& p) { std::filesystem::remove(p.folder() / BleedData::fileName); },
+         {BleedData::fileName}},
+        {"click beyond the bleed data",
+         [](Program& p) {
+             writeShortBleedFile(p.folder(), 40);
+             p.controls.setPosition("LSC", 45);  // click "44": data index 45
+         },
+         {"LSC \"44\"", "low-speed position index 45", "records 1 to 40"}},
+        {"valve beyond the valving matrix",
+         [](Program& p) {
+             // A layout that lists one more valve than the matrix holds.
+             auto* valves = p.window(1).findChild<QComboBox*>("CompressionValve");
+             valves->addItem("C6");
+             p.controls.setPosition("CompressionValve", valves->count());
+         },
+         {"valve \"C6\"", "no compression valve 6"}},
+        {"piston not a number",
+         [](Program& p) { p.controls.setText("piston", "36mm"); },
+         {"\"Piston\"", "\"36mm\""}},
+        {"shaft not a number",
+         [](Program& p) { p.controls.setText("externalshaft", ""); },
+         {"\"External Shaft\"", "\"\""}},
+    };
+    for (const RefusedPlot& c : cases) {
+        Program p;
+        p.press("view");
+        ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
+        const Picture before = picture(p);
+        c.spoil(p);
+        p.press("view");
+        ASSERT_EQ(p.ui.errors.size(), 1u) << c.what;
+        for (const std::string& part : c.messageParts) {
+            EXPECT_NE(p.ui.errors[0].find(part), std::string::npos)
+                << c.what << ": " << p.ui.errors[0] << "\nlacks " << part;
+        }
+        EXPECT_EQ(p.state.counter, 2) << c.what;
+        EXPECT_EQ(p.state.counter2, 2) << c.what;
+        expectSamePicture(before, picture(p), c.what);
+        EXPECT_EQ(p.window(1).cursor().shape(), Qt::ArrowCursor) << c.what;
+    }
+}
+
+// A curve made in US units is drawn again in m/s and N once SI is selected; the record
+// itself keeps the units it was made in.
+TEST(Plot, TheNextPlotRedrawsEveryCurveInTheUnitsSelectedNow) {
+    Program p;
+    p.press("view");
+    p.controls.setValue("USUnits", 0);
+    p.controls.setValue("SIUnits", 1);
+    p.press("view");
+    ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
+    const CurveRecord& first = p.state.curve(1);
+    EXPECT_EQ(first.compression_velocity,
+              defaultCurve(p, 1, UnitFactors::us()).compression_velocity);
+    const WheelCurve si = wheelCurve(first, UnitFactors::si());
+    const auto lines = p.state.plothandle->lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].x, si.compression_velocity);
+    EXPECT_EQ(lines[0].y, si.compression_force);
+    EXPECT_EQ(lines[1].x, si.rebound_velocity);
+    EXPECT_EQ(lines[1].y, si.rebound_force);
+    // In SI the wheel curve of the default damper is the raw curve itself.
+    EXPECT_EQ(lines[0].x, first.cmpvelocity);
+    EXPECT_EQ(lines[2].x, p.state.curve(2).compression_velocity);
+    EXPECT_EQ(p.state.plothandle->xLabel(), "Velocity (m/s)");
+    EXPECT_EQ(p.state.plothandle->yLabel(), "Force (N)");
+    EXPECT_EQ(*p.state.sitous_vel, 1.0);
+}
+
+TEST(Plot, MotionRatioTwoDoublesVelocitiesAndHalvesForcesOnThePlot) {
+    Program p;
+    p.controls.setValue("USUnits", 0);
+    p.controls.setValue("SIUnits", 1);
+    p.controls.setText("motionratio", "2");
+    p.press("view");
+    ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
+    const CurveRecord& r = p.state.curve(1);
+    const auto lines = p.state.plothandle->lines();
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines[0].x.size(), r.cmpvelocity.size());
+    ASSERT_EQ(lines[1].x.size(), r.rebvelocity.size());
+    for (std::size_t i = 0; i < r.cmpvelocity.size(); ++i) {
+        ASSERT_EQ(lines[0].x[i], 2 * r.cmpvelocity[i]) << i;  // doubling and halving are exact
+        ASSERT_EQ(lines[0].y[i], r.cmpforce[i] / 2) << i;
+    }
+    for (std::size_t i = 0; i < r.rebvelocity.size(); ++i) {
+        ASSERT_EQ(lines[1].x[i], 2 * r.rebvelocity[i]) << i;
+        ASSERT_EQ(lines[1].y[i], r.rebforce[i] / 2) << i;
+    }
+    EXPECT_EQ(r.curveID2, "     MR:2    Internal shaft:12    External shaft:12    Piston:36");
 }
 
 }  // namespace

@@ -1,0 +1,268 @@
+// kavplm-curve: the curve of a set-up file printed as CSV or as an export block, checked
+// against the synthesis run directly on the sample working folder; and its errors.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "files/export_block.h"
+#include "files/setup_file.h"
+#include "kavplm-curve/curve_command.h"
+#include "platform/matfile.h"
+#include "processor/damper_synthesis.h"
+#include "temp_folder.h"
+
+namespace kav {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+const fs::path sampleFolder = KAV_TEST_WORKDIR;
+const fs::path otherWriters = KAV_OTHER_WRITERS_DIR;
+
+// The main window's set-up right after start-up, as the sample layout lists its items.
+DamperSetup defaultSetup() {
+    return {{3, "C3"},  {2, "S2"},  {31, "30"}, {11, "10"}, {3, "R3"}, {2, "S2"},
+            {31, "30"}, {11, "10"}, "1",        "12",       "12",      "36"};
+}
+
+CurveRecord directCurve(const DamperSetup& setup, bool si) {
+    const ValvingMatrix matrix = ValvingMatrix::load(sampleFolder / ValvingMatrix::fileName);
+    const BleedData bleed = BleedData::load(sampleFolder / BleedData::fileName);
+    return synthesizeCurve(matrix, bleed, setup, 1, UnitFactors::of(si));
+}
+
+// The CSV the command must print, formatted with printf.
+std::string expectedCsv(const CurveRecord& r) {
+    std::string out = "branch,velocity,force\n";
+    char line[128];
+    for (std::size_t i = 0; i < r.compression_velocity.size(); ++i) {
+        std::snprintf(line, sizeof line, "compression,%.17g,%.17g\n", r.compression_velocity[i],
+                      r.compression_force[i]);
+        out += line;
+    }
+    for (std::size_t i = 0; i < r.rebound_velocity.size(); ++i) {
+        std::snprintf(line, sizeof line, "rebound,%.17g,%.17g\n", r.rebound_velocity[i],
+                      r.rebound_force[i]);
+        out += line;
+    }
+    return out;
+}
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Result runCommand(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = curvecmd::run(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+class CurveCommand : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(sampleFolder / ValvingMatrix::fileName))
+            << "run the tests through ctest, which makes " << sampleFolder;
+        writeSetupFile(defaultFile, {3, 2, 31, 11, 3, 2, 31, 11, "1", "12", "12", "36"});
+    }
+
+    testing::TempFolder folder;
+    const fs::path defaultFile = folder / "default.mat";
+    const std::string workdir = sampleFolder.string();
+};
+
+TEST_F(CurveCommand, CsvOfTheDefaultSetupInBothUnitSystems) {
+    for (const bool si : {false, true}) {
+        std::vector<std::string> args{"--workdir", workdir, defaultFile.string()};
+        if (si)
+            args.insert(args.begin(), {"--units", "si"});
+        const Result r = runCommand(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        const CurveRecord expected = directCurve(defaultSetup(), si);
+        EXPECT_EQ(r.out, expectedCsv(expected)) << (si ? "SI" : "US");
+        EXPECT_THAT(r.out, StartsWith("branch,velocity,force\ncompression,0,0\n"));
+    }
+}
+
+TEST_F(CurveCommand, OptionsAlsoTakeTheirValueAfterAnEqualsSign) {
+    const Result plain = runCommand({"--workdir", workdir, defaultFile.string()});
+    const Result us = runCommand({"--units=us", "--workdir=" + workdir, defaultFile.string()});
+    ASSERT_EQ(us.status, 0) << us.err;
+    EXPECT_EQ(us.out, plain.out);
+}
+
+TEST_F(CurveCommand, ExportBlockOfTheDefaultSetupInBothUnitSystems) {
+    for (const bool si : {false, true}) {
+        const Result r = runCommand(
+            {"--export", "--units", si ? "si" : "us", "--workdir", workdir, defaultFile.string()});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, exportBlock(directCurve(defaultSetup(), si), 1, si));
+        EXPECT_THAT(r.out,
+                    StartsWith("\n   1  Comp:  C3-S2  LSC30 - HSC10  /   Reb:  R3-S2  "
+                               "LSR30 - HSR10\n        MR:1    Internal shaft:12    External "
+                               "shaft:12    Piston:36\n\n0.000\t"));
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 24);
+        EXPECT_EQ(r.out.find('\r'), std::string::npos);
+    }
+}
+
+// A set-up written by another program: every position becomes the item the main window
+// shows there, and the typed texts are used as they stand.
+TEST_F(CurveCommand, SetupFromAnotherWriterUsesTheItemsAtItsPositions) {
+    const fs::path file = otherWriters / "setup_v6.mat";
+    const Result r = runCommand({"--export", "--workdir", workdir, file.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const DamperSetup setup{{2, "C2"},  {1, "S1"}, {12, "11"}, {20, "19"}, {4, "R4"}, {3, "S3"},
+                            {40, "39"}, {5, "4"},  "1.15",     "0",        "14",      "46"};
+    EXPECT_EQ(r.out, exportBlock(directCurve(setup, false), 1, false));
+    EXPECT_THAT(r.out, StartsWith("\n   1  Comp:  C2-S1  LSC11 - HSC19  /   Reb:  R4-S3  LSR39 - "
+                                  "HSR4\n        MR:1.15    Internal shaft:0    External shaft:14"
+                                  "    Piston:46\n"));
+}
+
+struct Failure {
+    const char* what;
+    std::vector<std::string> args;  // {} stands for the set-up file under test
+    int status;
+    const char* message;
+};
+
+// A set-up file of the default damper with one variable left out or replaced.
+fs::path alteredSetup(const fs::path& folder, const std::string& variable,
+                      const mat::Value* replacement) {
+    const mat::File defaults = mat::File::read(otherWriters / "setup_scipy_compressed.mat");
+    std::vector<std::pair<std::string, mat::Value>> vars;
+    for (const std::string& name : defaults.names()) {
+        if (name != variable) {
+            vars.emplace_back(name, defaults.get(name));
+        } else if (replacement != nullptr) {
+            vars.emplace_back(name, *replacement);
+        }
+    }
+    const fs::path file = folder / ("altered_" + variable + ".mat");
+    mat::write(file, vars);
+    return file;
+}
+
+TEST_F(CurveCommand, ErrorsSayWhatIsWrongAndPrintNothing) {
+    const fs::path noCbleed = alteredSetup(folder.path(), "cbleedvalue", nullptr);
+    const fs::path noMr = alteredSetup(folder.path(), "mrstr", nullptr);
+    const mat::Value six = mat::Value::scalar(6);
+    const fs::path sixthValve = alteredSetup(folder.path(), "cvalvevalue", &six);
+    const mat::Value letters = mat::Value::text("x1");
+    const fs::path badPiston = alteredSetup(folder.path(), "pistonstr", &letters);
+    // A working folder without bleed data.
+    const fs::path noBleed = folder / "no-bleed";
+    fs::create_directory(noBleed);
+    for (const char* f : {ValvingMatrix::fileName, "kavplm_interface_v20CT.mat"}) {
+        fs::copy_file(sampleFolder / f, noBleed / f);
+    }
+    const std::string d = defaultFile.string();
+    const std::vector<Failure> failures{
+        {"missing set-up file",
+         {"--workdir", workdir, (folder / "none.mat").string()},
+         1,
+         "none.mat"},
+        {"set-up of wrong types",
+         {"--workdir", workdir, (otherWriters / "setup_wrong_types.mat").string()},
+         1,
+         "cvalvevalue (the position in \"CompressionValve\") is the text 'three'"},
+        {"no cbleedvalue",
+         {"--workdir", workdir, noCbleed.string()},
+         1,
+         "holds no cbleedvalue (the position in \"LSC\")"},
+        {"no mrstr", {"--workdir", workdir, noMr.string()}, 1, "holds no mrstr"},
+        {"valve beyond the items",
+         {"--workdir", workdir, sixthValve.string()},
+         1,
+         "cvalvevalue (the position in \"CompressionValve\") is 6, but \"CompressionValve\" has "
+         "5 items"},
+        {"piston not a number",
+         {"--workdir", workdir, badPiston.string()},
+         1,
+         "\"Piston\" holds \"x1\", which is not a number"},
+        {"no bleed data", {"--workdir", noBleed.string(), d}, 1, BleedData::fileName},
+        {"no working folder",
+         {"--workdir", (folder / "nowhere").string(), d},
+         1,
+         "kavplm_interface_v20CT.mat"},
+        {"unknown option", {"--metric", d}, 2, "unknown option '--metric'"},
+        {"no set-up file", {"--workdir", workdir}, 2, "the set-up file is missing"},
+        {"two set-up files", {d, d}, 2, "only one set-up file"},
+        {"units without value", {d, "--units"}, 2, "--units needs a value"},
+        {"unknown units", {"--units", "metric", d}, 2, "--units takes us or si, not 'metric'"},
+        {"units twice", {"--units", "si", "--units", "us", d}, 2, "--units is given twice"},
+    };
+    for (const Failure& f : failures) {
+        const Result r = runCommand(f.args);
+        EXPECT_EQ(r.status, f.status) << f.what;
+        EXPECT_EQ(r.out, "") << f.what;
+        EXPECT_THAT(r.err, StartsWith("kavplm-curve: ")) << f.what;
+        EXPECT_THAT(r.err, HasSubstr(f.message)) << f.what;
+        if (f.status == 2) {
+            EXPECT_THAT(r.err, HasSubstr("usage: kavplm-curve [--workdir DIR] [--units us|si] "
+                                         "[--export] SETUPFILE\n"))
+                << f.what;
+        }
+    }
+}
+
+TEST_F(CurveCommand, HelpPrintsTheUsage) {
+    const Result r = runCommand({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_THAT(r.out, StartsWith("usage: kavplm-curve "));
+    EXPECT_EQ(r.err, "");
+}
+
+// The program itself, as a script runs it: exit status, standard output and error.
+Result runProgram(const std::string& arguments, const fs::path& errFile) {
+    const std::string command =
+        std::string("'") + KAV_CURVE_PROGRAM + "' " + arguments + " 2>'" + errFile.string() + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return {-1, "", "popen failed"};
+    std::string out;
+    char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        out.append(buffer, n);
+    }
+    const int status = pclose(pipe);
+    std::ifstream err(errFile);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out,
+            std::string(std::istreambuf_iterator<char>(err), {})};
+}
+
+TEST_F(CurveCommand, TheProgramPrintsTheCurveAndExitsWithItsStatus) {
+    const Result ok =
+        runProgram("--units si --workdir '" + workdir + "' '" + defaultFile.string() + "'",
+                   folder / "err.txt");
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    EXPECT_EQ(ok.out, expectedCsv(directCurve(defaultSetup(), true)));
+    EXPECT_EQ(ok.err, "");
+
+    const Result missing = runProgram("--workdir '" + workdir + "' nothing.mat", folder / "e1");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_THAT(missing.err, HasSubstr("nothing.mat"));
+
+    const Result usage = runProgram("", folder / "e2");
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_THAT(usage.err, HasSubstr("usage: kavplm-curve"));
+}
+
+}  // namespace
+}  // namespace kav

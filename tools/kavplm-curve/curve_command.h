@@ -1,0 +1,52 @@
+#pragma once
+
+// kavplm-curve: the curve that Plot would store as curve 1 for a damper set-up file, computed
+// without a display from a working folder's data, printed as CSV or as an export block.
+//
+//   kavplm-curve [--workdir DIR] [--units us|si] [--export] SETUPFILE
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "processor/curve_record.h"
+
+namespace kav::curvecmd {
+
+inline constexpr int exitOk = 0;
+inline constexpr int exitFailure = 1;  // the curve could not be computed or written
+inline constexpr int exitUsage = 2;    // the command line was wrong
+
+struct Options {
+    std::filesystem::path workdir = ".";
+    bool siUnits = false;  // US units (inches/s, lbs) unless --units si
+    bool exportBlock = false;
+    std::filesystem::path setupFile;
+    bool help = false;
+};
+
+// The command line after the program name. Throws UsageError saying what is wrong.
+struct UsageError {
+    std::string message;
+};
+Options parseArguments(const std::vector<std::string>& args);
+
+// The usage text, ending with a line feed.
+std::string usage();
+
+// The record as CSV: "branch,velocity,force", then "compression,V,F" for every sample of the
+// compression wheel curve and "rebound,V,F" for every sample of the rebound wheel curve, in
+// stored order, numbers as printf "%.17g" writes them, lines ended by a line feed.
+std::string curveCsv(const CurveRecord& record);
+
+// Everything the command prints for `options`: reads the working folder's valving matrix,
+// bleed data and main-window layout and the set-up file, computes curve 1 and formats it.
+// Throws kav::Error naming the file, field or value that is wrong.
+std::string curveOutput(const Options& options);
+
+// The whole command: parses `args`, computes, writes the result to `out` (nothing when it
+// fails) and the reason of a failure to `err`. Returns the exit status.
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace kav::curvecmd

@@ -5,6 +5,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "make-workdir/sample_data.h"
 #include "platform/matfile.h"
 #include "processor/curve_colours.h"
 #include "processor/damper_synthesis.h"
@@ -16,19 +17,7 @@ namespace {
 // The wheel curve Plot must draw for the default set-up, computed from the same data
 // without any window.
 CurveRecord defaultCurve(const Program& p, int number, UnitFactors units) {
-    DamperSetup setup;
-    setup.compressionValve = {3, "C3"};
-    setup.compressionSpring = {2, "S2"};
-    setup.lsc = {31, "30"};
-    setup.hsc = {11, "10"};
-    setup.reboundValve = {3, "R3"};
-    setup.reboundSpring = {2, "S2"};
-    setup.lsr = {31, "30"};
-    setup.hsr = {11, "10"};
-    setup.motionRatio = "1";
-    setup.internalShaft = "12";
-    setup.externalShaft = "12";
-    setup.piston = "36";
+    const DamperSetup setup = sample::defaultSetup();
     const BleedData bleed = BleedData::load(p.folder() / BleedData::fileName);
     return synthesizeCurve(p.state.matrix, bleed, setup, number, units);
 }

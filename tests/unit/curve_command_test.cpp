@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include "make-workdir/sample_data.h"
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -30,11 +32,7 @@ using ::testing::StartsWith;
 const fs::path sampleFolder = KAV_TEST_WORKDIR;
 const fs::path otherWriters = KAV_OTHER_WRITERS_DIR;
 
-// The main window's set-up right after start-up, as the sample layout lists its items.
-DamperSetup defaultSetup() {
-    return {{3, "C3"},  {2, "S2"},  {31, "30"}, {11, "10"}, {3, "R3"}, {2, "S2"},
-            {31, "30"}, {11, "10"}, "1",        "12",       "12",      "36"};
-}
+using sample::defaultSetup;
 
 CurveRecord directCurve(const DamperSetup& setup, bool si) {
     const ValvingMatrix matrix = ValvingMatrix::load(sampleFolder / ValvingMatrix::fileName);

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "make-workdir/sample_data.h"
+
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -27,23 +29,7 @@ std::string errorOf(F f) {
     return "no error";
 }
 
-// The main window right after start-up, with valve and spring item texts of our choosing.
-DamperSetup defaultSetup() {
-    return {
-        .compressionValve = {3, "C3"},
-        .compressionSpring = {2, "S2"},
-        .lsc = {31, "30"},
-        .hsc = {11, "10"},
-        .reboundValve = {3, "R3"},
-        .reboundSpring = {2, "S2"},
-        .lsr = {31, "30"},
-        .hsr = {11, "10"},
-        .motionRatio = "1",
-        .internalShaft = "12",
-        .externalShaft = "12",
-        .piston = "36",
-    };
-}
+using sample::defaultSetup;
 
 // ---- labels ----
 

@@ -174,4 +174,21 @@ Variables bleedVariables() {
     return {{"bleedvel", records(v)}, {"bleedforce", records(f)}};
 }
 
+DamperSetup defaultSetup() {
+    return {
+        .compressionValve = {3, "C3"},
+        .compressionSpring = {2, "S2"},
+        .lsc = {31, "30"},
+        .hsc = {11, "10"},
+        .reboundValve = {3, "R3"},
+        .reboundSpring = {2, "S2"},
+        .lsr = {31, "30"},
+        .hsr = {11, "10"},
+        .motionRatio = "1",
+        .internalShaft = "12",
+        .externalShaft = "12",
+        .piston = "36",
+    };
+}
+
 }  // namespace kav::sample

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/matfile.h"
+#include "processor/damper_synthesis.h"
 #include "platform/numeric.h"
 
 namespace kav::sample {
@@ -91,6 +92,11 @@ struct Image {
 Image logo(int width, int height);
 // The picture as a BMP file (bottom-up rows padded to four bytes).
 std::vector<std::uint8_t> bmpBytes(const Image& image);
+
+// The main window's set-up right after start-up, with this folder's item texts: valve 3
+// (C3, R3), spring 2 (S2), LSC/LSR at click 30 (data index 31, the reference bleed),
+// HSC/HSR at click 10, motion ratio 1, a 36 mm piston around 12 mm shafts.
+DamperSetup defaultSetup();
 
 // Writes the whole working folder: `folder` and `folder`/data are created when missing;
 // every file is replaced. Throws kav::Error naming the file that cannot be written.

@@ -51,6 +51,8 @@ Axes::Axes(const QString& tag, QWidget* parent) : QCustomPlot(parent) {
     setPlottingHint(QCP::phCacheLabels, true);
     for (QCPAxis* axis : {xAxis, yAxis, xAxis2, yAxis2}) {
         axis->grid()->setVisible(false);
+        // The line at zero is a grid line like the others.
+        axis->grid()->setZeroLinePen(axis->grid()->pen());
         axis->setBasePen(QPen(Qt::black));
         axis->setTickPen(QPen(Qt::black));
         axis->setSubTickPen(QPen(Qt::black));

@@ -1,5 +1,7 @@
 // Axes without fixed limits fit them to everything drawn, whenever the limits are looked at.
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 #include "platform/axes.h"
@@ -39,6 +41,51 @@ TEST(Axes, LimitsFittedBeforeEmptyingStay) {
     axes.empty();  // no look at the limits in between
     EXPECT_EQ(axes.xLimits(), QCPRange(0, 3));
     EXPECT_EQ(axes.yLimits(), QCPRange(0, 7));
+}
+
+}  // namespace
+}  // namespace kav::platform
+
+namespace kav::platform {
+namespace {
+
+TEST(Axes, ReplacingClearsEverythingAndAddingKeepsIt) {
+    Axes axes("test", nullptr);
+    TextStyle times;
+    axes.setTitle("Damper Curve Comparison", times);
+    axes.setXLabel("Velocity (inches/s)", times);
+    axes.setGrid(true);
+    axes.setLimits(0, 10, -500, 500);
+    axes.text(1, 1, "label", times);
+    axes.hold(true);
+    axes.plot({0, 1}, {0, 1}, LineSpec::parse("b--"));
+    EXPECT_EQ(axes.title(), "Damper Curve Comparison");
+    EXPECT_EQ(axes.lines().size(), 1u);
+    EXPECT_EQ(axes.lines()[0].style, LineStyle::Dashed);
+
+    axes.hold(false);
+    axes.plot({0, 2}, {0, 3}, LineSpec::parse("k"));
+    EXPECT_EQ(axes.lines().size(), 1u);
+    EXPECT_TRUE(axes.texts().empty());
+    EXPECT_EQ(axes.title(), "");
+    EXPECT_EQ(axes.xLabel(), "");
+    EXPECT_FALSE(axes.gridVisible());
+    EXPECT_TRUE(axes.limitsAutomatic());
+}
+
+TEST(Axes, DoubleClickReturnsToTheLimitsTheProgramSet) {
+    Axes axes("test", nullptr);
+    axes.resize(400, 300);
+    axes.plot({0, 10}, {-500, 500}, LineSpec::parse("b"));
+    axes.setLimits(0, 10, -500, 500);
+    axes.setZoomEnabled(true);
+    axes.xAxis->setRange(2, 3);  // as a zoom rectangle leaves it
+    axes.yAxis->setRange(0, 50);
+    QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(200, 150), QPointF(200, 150),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&axes, &click);
+    EXPECT_EQ(axes.xLimits(), QCPRange(0, 10));
+    EXPECT_EQ(axes.yLimits(), QCPRange(-500, 500));
 }
 
 }  // namespace

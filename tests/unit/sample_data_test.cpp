@@ -356,7 +356,7 @@ TEST(SampleFolder, WritesEveryFileAndReadsBack) {
     EXPECT_EQ(fs::file_size(folder / "data" / "export.txt"), 0u);
 }
 
-TEST(SampleFolder, RewritingGivesIdenticalBytes) {
+TEST(SampleFolder, RewritingGivesIdenticalBytesAndKeepsTheExportedCurves) {
     const testing::TempFolder temp;
     writeWorkingFolder(temp / "a");
     writeWorkingFolder(temp / "b");
@@ -364,13 +364,17 @@ TEST(SampleFolder, RewritingGivesIdenticalBytes) {
     writeWorkingFolder(temp / "b");  // over the first run
     std::vector<std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(temp / "a")) {
-        if (entry.is_regular_file()) {
-            const fs::path relative = fs::relative(entry.path(), temp / "a");
+        const fs::path relative = fs::relative(entry.path(), temp / "a");
+        if (entry.is_regular_file() && relative != fs::path("data") / "export.txt") {
             files.push_back(relative.string());
             EXPECT_EQ(bytesOf(entry.path()), bytesOf(temp / "b" / relative)) << relative;
         }
     }
-    EXPECT_EQ(files.size(), 11u);
+    EXPECT_EQ(files.size(), 10u);
+    std::ifstream kept(temp / "b" / "data" / "export.txt");
+    std::string line;
+    std::getline(kept, line);
+    EXPECT_EQ(line, "an earlier export");
 }
 
 TEST(SampleFolder, FailureNamesTheFolder) {

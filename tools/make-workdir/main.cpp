@@ -1,5 +1,6 @@
 // make-workdir DIR: writes the sample working folder (valving matrix, bleed data, window
-// layout files, logos and data/export.txt) into DIR, replacing what is there.
+// layout files, logos and data/export.txt) into DIR, replacing what is there except an
+// export file that already holds exported curves.
 
 #include <exception>
 #include <iostream>

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/matfile.h"
-#include "processor/damper_synthesis.h"
 #include "platform/numeric.h"
+#include "processor/damper_synthesis.h"
 
 namespace kav::sample {
 
@@ -99,7 +99,8 @@ std::vector<std::uint8_t> bmpBytes(const Image& image);
 DamperSetup defaultSetup();
 
 // Writes the whole working folder: `folder` and `folder`/data are created when missing;
-// every file is replaced. Throws kav::Error naming the file that cannot be written.
+// every file is replaced except data/export.txt, which is only created when missing. Throws
+// kav::Error naming the file that cannot be written.
 void writeWorkingFolder(const std::filesystem::path& folder);
 
 }  // namespace kav::sample

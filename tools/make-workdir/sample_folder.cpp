@@ -63,7 +63,10 @@ void writeWorkingFolder(const fs::path& folder) {
     mat::write(folder / "stacks.mat", stacksLayout());
     writeFile(folder / "logo_small.bmp", bmpBytes(logo(115, 51)));
     writeFile(folder / "logo_plot.bmp", bmpBytes(logo(167, 78)));
-    writeFile(folder / "data" / "export.txt", {});
+    // The curves an engineer has exported are his: an existing export file is kept.
+    if (!std::filesystem::exists(folder / "data" / "export.txt")) {
+        writeFile(folder / "data" / "export.txt", {});
+    }
 }
 
 }  // namespace kav::sample

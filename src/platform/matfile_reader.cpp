@@ -577,6 +577,7 @@ std::vector<unsigned char> unpack(const Bytes& file, std::size_t at, std::uint64
     const std::size_t got = z.fill(head, sizeof head);
     const std::uint32_t type = load<std::uint32_t>(head, file.swapped());
     if (got < sizeof head || type != miMATRIX) {
+        z.finish(maxUnpacked);  // a damaged stream is named as such
         throw Damaged{"its compressed data hold no array"};
     }
     const std::uint64_t declared = load<std::uint32_t>(head + 4, file.swapped());

@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-
 #include "platform/error.h"
 #include "platform/matfile.h"
 #include "temp_folder.h"

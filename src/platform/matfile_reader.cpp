@@ -342,7 +342,10 @@ std::vector<std::size_t> dimensions(const Bytes& b, const Tag& dims, std::size_t
         if (d < 0) {
             throw Damaged{"an array has a negative dimension"};
         }
-        if (d != 0 && n > std::numeric_limits<std::uint32_t>::max() / static_cast<unsigned>(d)) {
+        // No dimension can exceed the bytes there are: for an array with elements this holds
+        // anyway, and an empty array (0 x 80 million) would make a list of its rows huge.
+        if (static_cast<std::size_t>(d) > b.size() ||
+            (d != 0 && n > std::numeric_limits<std::uint32_t>::max() / static_cast<unsigned>(d))) {
             throw Damaged{"an array has impossibly large dimensions"};
         }
         n *= static_cast<std::uint64_t>(d);
@@ -586,10 +589,20 @@ std::vector<unsigned char> unpack(const Bytes& file, std::size_t at, std::uint64
     if (declared > maxUnpacked) {
         throw Damaged{tooLarge};
     }
-    std::vector<unsigned char> out(
-        8 + static_cast<std::size_t>(std::min(declared, size * maxPackingRatio)));
-    std::copy(head, head + sizeof head, out.begin());
-    out.resize(8 + z.fill(out.data() + 8, out.size() - 8));
+    // The buffer grows with what the stream really holds, up to the declared size.
+    const auto wanted = static_cast<std::size_t>(std::min(declared, size * maxPackingRatio));
+    std::vector<unsigned char> out(head, head + sizeof head);
+    std::size_t step = std::min<std::size_t>(wanted, 65536 + 8 * static_cast<std::size_t>(size));
+    while (out.size() - 8 < wanted) {
+        const std::size_t filled = out.size();
+        out.resize(std::min(8 + wanted, filled + step));
+        const std::size_t more = z.fill(out.data() + filled, out.size() - filled);
+        if (more < out.size() - filled) {
+            out.resize(filled + more);
+            break;
+        }
+        step *= 2;
+    }
     if (!z.finish(maxUnpacked - declared)) {
         throw Damaged{tooLarge};
     }

@@ -244,6 +244,9 @@ TEST_P(ByteOrder, DamagedElementsNameTheVariable) {
         {e.array(mxDOUBLE, {1, -1}, "neg", {}),
          "variable 2 (\"neg\"): an array has a negative dimension"},
         {e.array(mxDOUBLE, {0, 0}, "", {}), "variable 2: it has no name"},
+        // Found by fuzzing: an empty 80-million-row char array, whose list of rows took GBs.
+        {e.array(mxCHAR, {80000000, 0}, "rows", {}),
+         "variable 2 (\"rows\"): an array has impossibly large dimensions"},
     };
     for (const Case& c : cases) {
         try {

@@ -1,5 +1,5 @@
-// Any bytes as a damper set-up file: the reader takes files by name (the MAT-file library
-// opens them itself), so each input is written to a scratch file first. The outcome is a
+// Any bytes as a damper set-up file: the set-up reader takes files by name, so each input is
+// written to a scratch file first. The outcome is a
 // set-up within the popups' item lists or a kav::Error, nothing else.
 
 #include <unistd.h>

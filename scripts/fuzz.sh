@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Short fuzzing runs of the readers of outside files (text tables, dynamometer exports, damper
-# set-up files) with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer.
+# Short fuzzing runs of the readers of outside files (text tables, dynamometer exports,
+# MAT-files, damper set-up files) with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer.
 #
 #   scripts/fuzz.sh SECONDS
 #
@@ -14,7 +14,7 @@ if [ $# -ne 1 ] || ! [[ $1 =~ ^[0-9]+$ ]]; then
 fi
 seconds=$1
 top=$(cd "$(dirname "$0")/.." && pwd)
-targets=(fuzz_text_table fuzz_dynamometer_file fuzz_setup_file)
+targets=(fuzz_text_table fuzz_dynamometer_file fuzz_mat_file fuzz_setup_file)
 
 CC=clang CXX=clang++ cmake -S "$top" -B "$top/build-fuzz" -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAV_FUZZ=ON
@@ -33,7 +33,7 @@ for target in "${targets[@]}"; do
     mkdir -p "$corpus" "$artifacts"
     cp -R "$top/fuzz/corpus/$target/." "$corpus/"
     echo "=== $target: $seconds s ==="
-    if "$top/build-fuzz/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+    if "$top/build-fuzz/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -malloc_limit_mb=512 \
         -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" \
         >"$scratch/$target.log" 2>&1; then
         grep -E '^stat::number_of_executed_units|^Done' "$scratch/$target.log" || true

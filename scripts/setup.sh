@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-qpa-plugins libqcustomplot-dev libmatio-dev
+    qt6-base-dev qt6-qpa-plugins libqcustomplot-dev libmatio-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     fonts-liberation fonts-dejavu-core

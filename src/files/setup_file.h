@@ -79,7 +79,8 @@ std::filesystem::path withMatExtension(const std::filesystem::path& typed);
 
 // Writes the twelve variables, in order, to `path`, replacing a file of that name. The file
 // is complete under a temporary name in the same folder before it takes the name, so a failed
-// save leaves an existing file as it was. Throws kav::Error naming the file.
+// save leaves an existing file as it was. Throws kav::Error naming the file. (In the library
+// kavplm_mat_writer, with the MAT-file writing.)
 void writeSetupFile(const std::filesystem::path& path, const SetupFileValues& setup);
 
 // Reads a set-up file, all or nothing: every variable is checked before anything is

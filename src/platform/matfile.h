@@ -1,10 +1,15 @@
 #pragma once
 
-// MAT-files (Level 5, compressed or not) read and written by variable name, over matio.
+// MAT-files (Level 5, compressed or not, either byte order) read and written by variable name.
 // The data files, the window layout files and the damper set-up files all use this format.
+// Reading is our own (matfile.cpp, matfile_reader.cpp: the file is read into memory once and
+// its elements checked and converted in one walk); writing goes through matio
+// (matfile_write.cpp, in the library kavplm_mat_writer), so that a program that only reads
+// does not load matio and the many libraries it brings.
 
 #include <cstddef>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,7 +38,7 @@ enum class ValueClass {
 // "double", "int32", "char", "cell", "struct", ... as an engineer would recognise them.
 std::string className(ValueClass valueClass);
 
-struct ValueAccess;  // the MAT-file reader and writer (matfile.cpp)
+struct ValueAccess;  // the MAT-file reader and writer (matfile_access.h)
 
 // One MAT-file value: a numeric, logical or char array, a cell array or a struct array, with
 // its dimensions. Arrays are stored in column-major order as in the file.
@@ -118,6 +123,9 @@ class File {
     // Reads every variable of the file. A missing, unreadable or malformed file is a
     // kav::Error that names the file and gives the reason.
     static File read(const std::filesystem::path& path);
+    // The variables of a MAT-file whose bytes are already in memory; `path` names it in
+    // messages. Throws kav::Error as read() does.
+    static File fromBytes(const std::filesystem::path& path, std::span<const unsigned char> bytes);
 
     const std::filesystem::path& path() const { return path_; }
     bool has(std::string_view name) const;

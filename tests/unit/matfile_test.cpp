@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-
 #include "platform/error.h"
 #include "platform/matfile.h"
 #include "temp_folder.h"
@@ -179,8 +178,8 @@ TEST(MatFileErrors, HdfFormatIsRefusedByName) {
     EXPECT_THAT(errorOf([&] { (void)File::read(folder / "v73.mat"); }), HasSubstr("7.3"));
 }
 
-// A damaged file ends in a kav::Error or reads: it never aborts, crashes or makes matio
-// allocate what a damaged size claims. Every byte after the header is set in turn to values
+// A damaged file ends in a kav::Error or reads: it never aborts, crashes or allocates what a
+// damaged size claims. Every byte after the header is set in turn to values
 // that break sizes, types and dimensions.
 TEST(MatFileErrors, DamagedBytesNeverCrash) {
     const testing::TempFolder folder;
@@ -207,8 +206,9 @@ TEST(MatFileErrors, DamagedBytesNeverCrash) {
 }
 
 // Found by fuzzing the set-up reader: a sparse matrix whose value element claims 3.6 GB made
-// matio allocate that much before reading. The claim is refused before matio sees the file.
-TEST(MatFileErrors, SparseElementSizesAreCheckedBeforeMatioReads) {
+// the reader allocate that much before reading. The claim is refused before anything is
+// allocated for it.
+TEST(MatFileErrors, SparseElementSizesAreCheckedBeforeReading) {
     const testing::TempFolder folder;
     const std::vector<unsigned char> sparse = {
         0x0e, 0, 0, 0, 0x58, 0, 0, 0,    6, 0, 0, 0, 8,   0, 0,    0,      // miMATRIX, array flags
@@ -235,7 +235,7 @@ TEST(MatFileErrors, DamagedCompressedFileNamesTheFile) {
     writeBytes(folder / "scrambled.mat", bytes);
     ::testing::internal::CaptureStderr();
     const std::string message = errorOf([&] { (void)File::read(folder / "scrambled.mat"); });
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");  // nothing of matio's own
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");  // nothing printed by a library
     EXPECT_THAT(message, HasSubstr("scrambled.mat"));
     EXPECT_THAT(message, HasSubstr("damaged"));
 }

@@ -1,0 +1,59 @@
+// Any bytes as a MAT-file, read from memory: the outcome is a kav::Error or variables with
+// names whose values hold as many numbers, characters, cells or struct elements as their
+// dimensions say. The reader's allocations stay within libFuzzer's memory limits
+// (-rss_limit_mb, -malloc_limit_mb): a size or count that the bytes cannot hold is refused
+// before anything is allocated for it.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/error.h"
+#include "platform/matfile.h"
+
+namespace {
+
+using kav::mat::Value;
+
+void check(bool holds) {
+    if (!holds) {
+        __builtin_trap();
+    }
+}
+
+// Walks the value and everything in it through the public interface.
+void visit(const Value& v) {
+    const std::size_t n = v.numel();
+    check(v.dims().size() >= 2 && !v.summary().empty());
+    if (v.isNumeric()) {
+        check(v.numbers().size() == n);
+    } else if (v.isChar()) {
+        check(v.textRows().size() == v.rows());
+    } else if (v.isCell()) {
+        check(v.cells().size() == n);
+        for (const Value& c : v.cells()) {
+            visit(c);
+        }
+    } else if (v.isStruct()) {
+        for (std::size_t e = 0; e < n; ++e) {
+            for (const std::string& name : v.fieldNames()) {
+                visit(v.field(name, e));
+            }
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    try {
+        const kav::mat::File file = kav::mat::File::fromBytes("fuzz.mat", std::span(data, size));
+        for (const std::string& name : file.names()) {
+            check(!name.empty() && file.has(name));
+            visit(file.get(name));
+        }
+    } catch (const kav::Error&) {
+    }
+    return 0;
+}

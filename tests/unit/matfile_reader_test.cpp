@@ -1,0 +1,280 @@
+// The MAT-file reader on files assembled element by element, in both byte orders: how stored
+// number types, array classes, texts and small elements come out, and what a damaged
+// element is called.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/matfile.h"
+
+namespace kav::mat {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using Bytes = std::vector<unsigned char>;
+
+const fs::path otherWriters = KAV_OTHER_WRITERS_DIR;
+
+// Data types and array classes of the format, and the array flags.
+constexpr std::uint32_t miINT8 = 1, miUINT8 = 2, miINT16 = 3, miUINT16 = 4, miINT32 = 5,
+                        miUINT32 = 6, miSINGLE = 7, miDOUBLE = 9, miINT64 = 12, miUINT64 = 13,
+                        miMATRIX = 14, miCOMPRESSED = 15, miUTF8 = 16, miUTF16 = 17;
+constexpr std::uint32_t mxCELL = 1, mxCHAR = 4, mxDOUBLE = 6, mxSINGLE = 7, mxUINT8 = 9,
+                        mxINT16 = 10, mxUINT64 = 15;
+constexpr std::uint32_t logical = 0x0200, complex = 0x0800;
+
+Bytes operator+(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// MAT-file elements written by hand in one byte order.
+class Elements {
+  public:
+    explicit Elements(bool bigEndian) : bigEndian_(bigEndian) {}
+
+    template <typename T>
+    Bytes numbers(const std::vector<T>& values) const {
+        Bytes out;
+        for (T x : values) {
+            unsigned char raw[sizeof(T)];
+            std::memcpy(raw, &x, sizeof(T));
+            if (bigEndian_ != (std::endian::native == std::endian::big)) {
+                std::reverse(raw, raw + sizeof(T));
+            }
+            out.insert(out.end(), raw, raw + sizeof(T));
+        }
+        return out;
+    }
+
+    // A tag and its data, padded to 8 bytes.
+    Bytes element(std::uint32_t type, const Bytes& data) const {
+        Bytes out = numbers<std::uint32_t>({type, static_cast<std::uint32_t>(data.size())}) + data;
+        out.resize((out.size() + 7) / 8 * 8);
+        return out;
+    }
+
+    // Up to four bytes of data packed into the tag.
+    Bytes small(std::uint32_t type, Bytes data) const {
+        const auto size = static_cast<std::uint32_t>(data.size());
+        data.resize(4);
+        return numbers<std::uint32_t>({size << 16 | type}) + data;
+    }
+
+    Bytes array(std::uint32_t flags, const std::vector<std::int32_t>& dims, const std::string& name,
+                const Bytes& content) const {
+        const Bytes all = element(miUINT32, numbers<std::uint32_t>({flags, 0})) +
+                          element(miINT32, numbers(dims)) +
+                          element(miINT8, Bytes(name.begin(), name.end())) + content;
+        return element(miMATRIX, all);
+    }
+
+    Bytes compressed(const Bytes& array) const {
+        uLongf size = compressBound(array.size());
+        Bytes packed(size);
+        compress(packed.data(), &size, array.data(), array.size());
+        packed.resize(size);
+        return numbers<std::uint32_t>({miCOMPRESSED, static_cast<std::uint32_t>(size)}) + packed;
+    }
+
+    Bytes file(const std::vector<Bytes>& variables) const {
+        Bytes out(128, ' ');
+        const Bytes version = bigEndian_ ? Bytes{1, 0, 'M', 'I'} : Bytes{0, 1, 'I', 'M'};
+        std::fill(out.begin() + 116, out.begin() + 124, 0);
+        std::copy(version.begin(), version.end(), out.begin() + 124);
+        for (const Bytes& v : variables) {
+            out = out + v;
+        }
+        return out;
+    }
+
+  private:
+    bool bigEndian_;
+};
+
+File readBytes(const Bytes& bytes) {
+    return File::fromBytes("assembled.mat", bytes);
+}
+
+class ByteOrder : public ::testing::TestWithParam<bool> {
+  protected:
+    Elements e{GetParam()};
+
+    // A 1xn double array `x` with its numbers stored as `type`.
+    Bytes doubles(std::uint32_t type, const Bytes& stored, std::int32_t n) const {
+        return e.array(mxDOUBLE, {1, n}, "x", e.element(type, stored));
+    }
+};
+
+TEST_P(ByteOrder, EveryStoredNumberTypeReadsAsDouble) {
+    struct Case {
+        std::uint32_t type;
+        Bytes stored;
+    };
+    const std::vector<Case> cases{
+        {miINT8, e.numbers<std::int8_t>({-5, 0, 100})},
+        {miUINT8, e.numbers<std::uint8_t>({255, 0, 100})},
+        {miINT16, e.numbers<std::int16_t>({-5, 0, 30000})},
+        {miUINT16, e.numbers<std::uint16_t>({65535, 0, 100})},
+        {miINT32, e.numbers<std::int32_t>({-5, 0, 2000000000})},
+        {miUINT32, e.numbers<std::uint32_t>({4000000000u, 0, 100})},
+        {miINT64, e.numbers<std::int64_t>({-(std::int64_t{1} << 53), 0, 100})},
+        {miUINT64, e.numbers<std::uint64_t>({std::uint64_t{1} << 60, 0, 100})},
+        {miSINGLE, e.numbers<float>({-0.5f, 0, 1e30f})},
+        {miDOUBLE, e.numbers<double>({-0.1, 0, 1e300})},
+    };
+    const std::vector<std::vector<double>> expected{
+        {-5, 0, 100},
+        {255, 0, 100},
+        {-5, 0, 30000},
+        {65535, 0, 100},
+        {-5, 0, 2e9},
+        {4e9, 0, 100},
+        {-9007199254740992.0, 0, 100},
+        {1152921504606846976.0, 0, 100},
+        {-0.5, 0, double(1e30f)},
+        {-0.1, 0, 1e300},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Value x = readBytes(e.file({doubles(cases[i].type, cases[i].stored, 3)})).get("x");
+        EXPECT_EQ(x.valueClass(), ValueClass::Double) << "type " << cases[i].type;
+        EXPECT_EQ(x.numbers(), expected[i]) << "type " << cases[i].type;
+    }
+}
+
+TEST_P(ByteOrder, ArraysKeepTheirClassAndItsPrecision) {
+    const File f = readBytes(e.file({
+        e.array(mxSINGLE, {1, 1}, "s", e.element(miDOUBLE, e.numbers<double>({0.1}))),
+        e.array(mxINT16, {1, 2}, "i", e.element(miUINT8, e.numbers<std::uint8_t>({200, 7}))),
+        e.array(mxUINT64, {1, 1}, "u", e.element(miUINT64, e.numbers<std::uint64_t>({~0ull}))),
+        e.array(mxUINT8 | logical, {3, 1}, "b", e.element(miUINT8, Bytes{0, 1, 2})),
+    }));
+    EXPECT_EQ(f.get("s").valueClass(), ValueClass::Single);
+    EXPECT_EQ(f.get("s").numbers(), std::vector<double>{double(0.1f)});  // rounded to single
+    EXPECT_EQ(f.get("i").valueClass(), ValueClass::Int16);
+    EXPECT_EQ(f.get("i").numbers(), (std::vector<double>{200, 7}));
+    EXPECT_EQ(f.get("u").numbers(), std::vector<double>{18446744073709551615.0});
+    EXPECT_EQ(f.get("b").valueClass(), ValueClass::Logical);
+    EXPECT_EQ(f.get("b").dims(), (std::vector<std::size_t>{3, 1}));
+    EXPECT_EQ(f.get("b").numbers(), (std::vector<double>{0, 1, 1}));
+}
+
+// Names, dimensions and values of up to four bytes may be packed into their tags.
+TEST_P(ByteOrder, SmallElementsAreRead) {
+    const Bytes flags = e.element(miUINT32, e.numbers<std::uint32_t>({mxINT16, 0}));
+    const Bytes dims = e.element(miINT32, e.numbers<std::int32_t>({1, 2}));
+    const Bytes content = flags + dims + e.small(miINT8, {'a', 'b'}) +
+                          e.small(miINT16, e.numbers<std::int16_t>({-3, 9}));
+    const Value ab = readBytes(e.file({e.element(miMATRIX, content)})).get("ab");
+    EXPECT_EQ(ab.valueClass(), ValueClass::Int16);
+    EXPECT_EQ(ab.numbers(), (std::vector<double>{-3, 9}));
+}
+
+// Character codes 0 to 255 are kept, others become '?', whatever type holds them.
+TEST_P(ByteOrder, TextsOfEveryCharacterType) {
+    const std::string utf8 = "Dä€";
+    const File f = readBytes(e.file({
+        e.array(mxCHAR, {1, 2}, "u8", e.element(miUINT8, Bytes{'D', 0xE4})),
+        e.array(mxCHAR, {1, 3}, "u16",
+                e.element(miUINT16, e.numbers<std::uint16_t>({'D', 0xE4, 0x20AC}))),
+        e.array(mxCHAR, {1, 3}, "utf16",
+                e.element(miUTF16, e.numbers<std::uint16_t>({'D', 0xE4, 0x20AC}))),
+        e.array(mxCHAR, {1, 3}, "utf8", e.element(miUTF8, Bytes(utf8.begin(), utf8.end()))),
+        e.array(mxCHAR, {2, 2}, "rows",
+                e.element(miUINT16, e.numbers<std::uint16_t>({'a', 'c', 'b', ' '}))),
+        e.array(mxCHAR, {0, 0}, "none", {}),
+    }));
+    EXPECT_EQ(f.get("u8").text(), "Dä");
+    EXPECT_EQ(f.get("u16").text(), "Dä?");
+    EXPECT_EQ(f.get("utf16").text(), "Dä?");
+    EXPECT_EQ(f.get("utf8").text(), "Dä?");
+    EXPECT_EQ(f.get("rows").textRows(), (std::vector<std::string>{"ab", "c"}));
+    EXPECT_EQ(f.get("none").text(), "");
+}
+
+TEST_P(ByteOrder, CellsOfAnyRankAndValuesKeptButNotUsed) {
+    const Bytes one = e.array(mxDOUBLE, {1, 1}, "", e.element(miDOUBLE, e.numbers<double>({1})));
+    const Bytes two = e.array(mxDOUBLE, {1, 1}, "", e.element(miDOUBLE, e.numbers<double>({2})));
+    const Bytes parts =
+        e.element(miDOUBLE, e.numbers<double>({1})) + e.element(miDOUBLE, e.numbers<double>({-1}));
+    const File f = readBytes(e.file({
+        e.array(mxCELL, {1, 1, 2}, "cube", one + two),
+        e.compressed(e.array(mxDOUBLE | complex, {1, 1}, "z", parts)),
+    }));
+    EXPECT_EQ(f.get("cube").dims(), (std::vector<std::size_t>{1, 1, 2}));
+    EXPECT_EQ(f.get("cube").cell(1).numbers(), std::vector<double>{2});
+    EXPECT_EQ(f.get("z").valueClass(), ValueClass::Other);
+    EXPECT_EQ(f.get("z").summary(), "1x1 complex double");
+}
+
+// A damaged element is reported with the file, the variable's number and name and what is
+// wrong; a size the bytes cannot hold is refused before anything is allocated for it.
+TEST_P(ByteOrder, DamagedElementsNameTheVariable) {
+    const Bytes good = doubles(miDOUBLE, e.numbers<double>({1, 2}), 2);
+    const Bytes inflated =
+        e.array(mxDOUBLE, {1, 2}, "big", e.numbers<std::uint32_t>({miDOUBLE, 0x7FFFFFF0}));
+    // Compressed arrays that claim 200 and 300 MB but hold 64 bytes.
+    const Bytes bomb = e.numbers<std::uint32_t>({miMATRIX, 200u << 20}) + Bytes(64, 0);
+    const Bytes hugeBomb = e.numbers<std::uint32_t>({miMATRIX, 300u << 20}) + Bytes(64, 0);
+    struct Case {
+        Bytes variable;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {doubles(miDOUBLE, e.numbers<double>({1}), 2),
+         "variable 2 (\"x\"): an array holds fewer values than its dimensions say"},
+        {inflated,
+         "variable 2 (\"big\"): an element claims 2147483632 bytes where only 0 are left"},
+        {e.compressed(bomb),
+         "variable 2: an element claims 209715200 bytes where only 64 are left"},
+        {e.compressed(hugeBomb), "variable 2: it unpacks to more than 256 MB"},
+        {e.array(99, {1, 1}, "odd", {}), "variable 2 (\"odd\"): an array has an unknown class"},
+        {e.array(mxDOUBLE, {1, -1}, "neg", {}),
+         "variable 2 (\"neg\"): an array has a negative dimension"},
+        {e.array(mxDOUBLE, {0, 0}, "", {}), "variable 2: it has no name"},
+        // Found by fuzzing: an empty 80-million-row char array, whose list of rows took GBs.
+        {e.array(mxCHAR, {80000000, 0}, "rows", {}),
+         "variable 2 (\"rows\"): an array has impossibly large dimensions"},
+    };
+    for (const Case& c : cases) {
+        try {
+            readBytes(e.file({good, c.variable}));
+            ADD_FAILURE() << "no error for " << c.message;
+        } catch (const Error& error) {
+            EXPECT_THAT(error.what(), HasSubstr("\"assembled.mat\" is damaged: "));
+            EXPECT_THAT(error.what(), HasSubstr(c.message));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MatFileReader, ByteOrder, ::testing::Values(false, true),
+                         [](const auto& param) {
+                             return param.param ? "BigEndian" : "LittleEndian";
+                         });
+
+// Files of other programs written again in big-endian order ("MI") read to the same values.
+TEST(MatFileReader, BigEndianFilesReadAsTheirLittleEndianOriginals) {
+    for (const char* name : {"value_kinds", "setup_v7_compressed"}) {
+        const File little = File::read(otherWriters / (std::string(name) + ".mat"));
+        const File big = File::read(otherWriters / (std::string(name) + "_big_endian.mat"));
+        ASSERT_EQ(big.names(), little.names()) << name;
+        for (const std::string& variable : little.names()) {
+            EXPECT_EQ(big.get(variable), little.get(variable)) << name << ": " << variable;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kav::mat

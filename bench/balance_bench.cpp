@@ -33,9 +33,9 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 4; ++i) {
             p.press("view");
         }
-        benchmark::RegisterBenchmark("Balance/FourCurves",
-                                     [&p](benchmark::State& s) { pressBalance(s, p); })
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("Balance/FourCurves", [&p](benchmark::State& s) {
+            pressBalance(s, p);
+        })->Unit(benchmark::kMillisecond);
         benchmark::RunSpecifiedBenchmarks();
     });
 }

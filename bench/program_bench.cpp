@@ -21,12 +21,13 @@ std::optional<platform::FileChoice> QuietUserInterface::chooseFileToSave(
     return std::nullopt;
 }
 
-bool QuietUserInterface::print(platform::Figure&, platform::PagePlacement,
-                               platform::PrintRoute) {
+bool QuietUserInterface::print(platform::Figure&, platform::PagePlacement, platform::PrintRoute) {
     return false;
 }
 
-void QuietUserInterface::showError(const std::string& message) { throw Error(message); }
+void QuietUserInterface::showError(const std::string& message) {
+    throw Error(message);
+}
 
 Program::Program(const std::filesystem::path& folder) : processor(state, figures, ui, folder) {
     startUp(state, figures, folder,

@@ -43,7 +43,6 @@ struct Program {
 // The main of a window benchmark: an offscreen application with C number formatting in which
 // `body` sets up the program, registers its benchmarks and runs them
 // (benchmark::RunSpecifiedBenchmarks). Errors end it with status 1.
-int runWindowBenchmarks(int argc, char** argv, const char* name,
-                        const std::function<void()>& body);
+int runWindowBenchmarks(int argc, char** argv, const char* name, const std::function<void()>& body);
 
 }  // namespace kav::bench

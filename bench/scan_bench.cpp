@@ -36,9 +36,10 @@ int main(int argc, char** argv) {
         const kav::bench::SampleFolder folder("kavplm-scan-bench");
         Program p(folder.path());
         p.press("view");
-        benchmark::RegisterBenchmark("AdjusterScan/LSC/TenCurvesRedrawn",
-                                     [&p](benchmark::State& s) { scanLowSpeedCompression(s, p); })
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("AdjusterScan/LSC/TenCurvesRedrawn", [&p](
+                                                                              benchmark::State& s) {
+            scanLowSpeedCompression(s, p);
+        })->Unit(benchmark::kMillisecond);
         benchmark::RunSpecifiedBenchmarks();
     });
 }

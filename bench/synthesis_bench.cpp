@@ -41,11 +41,10 @@ int main(int argc, char** argv) {
         const SampleData data{
             kav::ValvingMatrix::load(folder.path() / kav::ValvingMatrix::fileName),
             kav::BleedData::load(folder.path() / kav::BleedData::fileName)};
-        benchmark::RegisterBenchmark("SynthesizeCurve/DefaultSetup",
-                                     [&data](benchmark::State& state) {
-                                         synthesizeDefaultCurve(state, data);
-                                     })
-            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("SynthesizeCurve/DefaultSetup", [&data](
+                                                                         benchmark::State& state) {
+            synthesizeDefaultCurve(state, data);
+        })->Unit(benchmark::kMicrosecond);
         benchmark::RunSpecifiedBenchmarks();
     } catch (const std::exception& e) {
         std::cerr << "synthesis_bench: " << e.what() << '\n';

@@ -45,8 +45,12 @@ struct Source {
     const char* literal = nullptr;
     const char* variable = nullptr;
 };
-constexpr Source is(const char* text) { return {text, nullptr}; }
-constexpr Source fromLayout(const char* variable) { return {nullptr, variable}; }
+constexpr Source is(const char* text) {
+    return {text, nullptr};
+}
+constexpr Source fromLayout(const char* variable) {
+    return {nullptr, variable};
+}
 
 struct ControlSpec {
     Kind kind;
@@ -75,101 +79,297 @@ constexpr Font bandDemi{"Arial", 0, QFont::DemiBold};
 // The static texts, frames and the logo area, in creation order. They lie under the
 // interactive controls, which are created after them.
 const std::array statics = {
-    ControlSpec{Kind::Text, "StaticText2", "Compression", {96, 548, 90, 19}, Units::Pixels,
-                headingFont, &labelBlue, nullptr, Qt::AlignRight},
-    ControlSpec{Kind::Text, "StaticText2", "Rebound", {202, 548, 79, 19}, Units::Pixels,
-                headingFont, &labelBlue, nullptr, Qt::AlignLeft},
-    ControlSpec{Kind::Text, "StaticText1", "Plemora", {-19, 576, 417, 23}, Units::Pixels,
-                headingFont, &lightGrey, &black, Qt::AlignHCenter},
-    ControlSpec{Kind::Text, "StaticText3", "KAV", {-21, 603, 417, 37}, Units::Pixels,
-                Font{"Arial", 24, QFont::Bold, true}, &lightGrey, &black, Qt::AlignHCenter},
-    ControlSpec{Kind::Text, "StaticText5", "vmin", {93, 112, 40, 16}, Units::Pixels,
-                labelItalic, &labelBlue},
-    ControlSpec{Kind::Text, "StaticText5", "vmax", {146, 112, 40, 16}, Units::Pixels,
-                labelItalic, &labelBlue},
-    ControlSpec{Kind::Text, "StaticText5", "fmax", {253, 112, 40, 16}, Units::Pixels,
-                labelItalic, &labelBlue},
-    ControlSpec{Kind::Text, "StaticText5", "fmin", {200, 112, 40, 16}, Units::Pixels,
-                labelItalic, &labelBlue},
-    ControlSpec{Kind::Text, "StaticText2", "All", {269, 247, 15, 13}, Units::Pixels, arial7,
-                &labelBlue, nullptr, Qt::AlignRight},
-    ControlSpec{Kind::Text, "StaticText2", "Motion Ratio [W/D]", {45, 306, 116, 17},
-                Units::Pixels, arial, &labelBlue, nullptr, Qt::AlignRight},
+    ControlSpec{Kind::Text,
+                "StaticText2",
+                "Compression",
+                {96, 548, 90, 19},
+                Units::Pixels,
+                headingFont,
+                &labelBlue,
+                nullptr,
+                Qt::AlignRight},
+    ControlSpec{Kind::Text,
+                "StaticText2",
+                "Rebound",
+                {202, 548, 79, 19},
+                Units::Pixels,
+                headingFont,
+                &labelBlue,
+                nullptr,
+                Qt::AlignLeft},
+    ControlSpec{Kind::Text,
+                "StaticText1",
+                "Plemora",
+                {-19, 576, 417, 23},
+                Units::Pixels,
+                headingFont,
+                &lightGrey,
+                &black,
+                Qt::AlignHCenter},
+    ControlSpec{Kind::Text,
+                "StaticText3",
+                "KAV",
+                {-21, 603, 417, 37},
+                Units::Pixels,
+                Font{"Arial", 24, QFont::Bold, true},
+                &lightGrey,
+                &black,
+                Qt::AlignHCenter},
+    ControlSpec{Kind::Text,
+                "StaticText5",
+                "vmin",
+                {93, 112, 40, 16},
+                Units::Pixels,
+                labelItalic,
+                &labelBlue},
+    ControlSpec{Kind::Text,
+                "StaticText5",
+                "vmax",
+                {146, 112, 40, 16},
+                Units::Pixels,
+                labelItalic,
+                &labelBlue},
+    ControlSpec{Kind::Text,
+                "StaticText5",
+                "fmax",
+                {253, 112, 40, 16},
+                Units::Pixels,
+                labelItalic,
+                &labelBlue},
+    ControlSpec{Kind::Text,
+                "StaticText5",
+                "fmin",
+                {200, 112, 40, 16},
+                Units::Pixels,
+                labelItalic,
+                &labelBlue},
+    ControlSpec{Kind::Text,
+                "StaticText2",
+                "All",
+                {269, 247, 15, 13},
+                Units::Pixels,
+                arial7,
+                &labelBlue,
+                nullptr,
+                Qt::AlignRight},
+    ControlSpec{Kind::Text,
+                "StaticText2",
+                "Motion Ratio [W/D]",
+                {45, 306, 116, 17},
+                Units::Pixels,
+                arial,
+                &labelBlue,
+                nullptr,
+                Qt::AlignRight},
     ControlSpec{Kind::Frame, "Frame1", "", {90, 408, 205, 18}, Units::Pixels, {}, &labelBlue},
-    ControlSpec{Kind::Text, "StaticText4", "Hold cursor over buttons for instructions",
-                {92, 410, 202, 14}, Units::Pixels, Font{"Arial", 0, QFont::Light}, &black},
-    ControlSpec{Kind::Text, "StaticText2", " Hold", {212, 159, 38, 14}, Units::Pixels, arial7,
-                &labelBlue, nullptr, Qt::AlignLeft},
-    ControlSpec{Kind::Text, "StaticText2", " Hold", {275, 159, 38, 14}, Units::Pixels, arial7,
-                &labelBlue, nullptr, Qt::AlignLeft},
-    ControlSpec{Kind::Frame, "Frame2", "", {-4.5, 430.5, 306.75, 3}, Units::Points, {}, nullptr,
+    ControlSpec{Kind::Text,
+                "StaticText4",
+                "Hold cursor over buttons for instructions",
+                {92, 410, 202, 14},
+                Units::Pixels,
+                Font{"Arial", 0, QFont::Light},
+                &black},
+    ControlSpec{Kind::Text,
+                "StaticText2",
+                " Hold",
+                {212, 159, 38, 14},
+                Units::Pixels,
+                arial7,
+                &labelBlue,
+                nullptr,
+                Qt::AlignLeft},
+    ControlSpec{Kind::Text,
+                "StaticText2",
+                " Hold",
+                {275, 159, 38, 14},
+                Units::Pixels,
+                arial7,
+                &labelBlue,
+                nullptr,
+                Qt::AlignLeft},
+    ControlSpec{Kind::Frame,
+                "Frame2",
+                "",
+                {-4.5, 430.5, 306.75, 3},
+                Units::Points,
+                {},
+                nullptr,
                 &accentOrange},
-    ControlSpec{Kind::Frame, "Frame4", "", {126, 5, 125, 55}, Units::Pixels, {}, nullptr,
-                &frameGrey, Qt::AlignHCenter, {}, {}, nullptr, 0, true},
+    ControlSpec{Kind::Frame,
+                "Frame4",
+                "",
+                {126, 5, 125, 55},
+                Units::Pixels,
+                {},
+                nullptr,
+                &frameGrey,
+                Qt::AlignHCenter,
+                {},
+                {},
+                nullptr,
+                0,
+                true},
     ControlSpec{Kind::LogoArea, "Axes1", "", {138, 8, 115, 51}},
-    ControlSpec{Kind::Frame, "Frame3", "", {189, -1.5, 106.5, 51}, Units::Points, {}, nullptr,
-                &black},
-    ControlSpec{Kind::Frame, "Frame3", "", {-15.75, -0.75, 118.5, 51}, Units::Points, {},
-                nullptr, &black},
-    ControlSpec{Kind::Frame, "Frame5", "", {79.5, 43.5, 130.5, 6.75}, Units::Points, {}, nullptr,
-                &black},
-    ControlSpec{Kind::Frame, "Frame5", "", {74.25, -1.5, 130.5, 6.75}, Units::Points, {},
-                nullptr, &black},
-    ControlSpec{Kind::Frame, "Frame2", "", {-11.25, 49.5, 306.75, 3}, Units::Points, {}, nullptr,
+    ControlSpec{
+        Kind::Frame, "Frame3", "", {189, -1.5, 106.5, 51}, Units::Points, {}, nullptr, &black},
+    ControlSpec{
+        Kind::Frame, "Frame3", "", {-15.75, -0.75, 118.5, 51}, Units::Points, {}, nullptr, &black},
+    ControlSpec{
+        Kind::Frame, "Frame5", "", {79.5, 43.5, 130.5, 6.75}, Units::Points, {}, nullptr, &black},
+    ControlSpec{
+        Kind::Frame, "Frame5", "", {74.25, -1.5, 130.5, 6.75}, Units::Points, {}, nullptr, &black},
+    ControlSpec{Kind::Frame,
+                "Frame2",
+                "",
+                {-11.25, 49.5, 306.75, 3},
+                Units::Points,
+                {},
+                nullptr,
                 &accentOrange},
-    ControlSpec{Kind::Text, "StaticText6", "Help", {0.75, 0, 24, 11.25}, Units::Points, bandDemi,
-                &lightGrey, &black, Qt::AlignHCenter,
+    ControlSpec{Kind::Text,
+                "StaticText6",
+                "Help",
+                {0.75, 0, 24, 11.25},
+                Units::Points,
+                bandDemi,
+                &lightGrey,
+                &black,
+                Qt::AlignHCenter,
                 is("For questions or comments please email support@varnellracing.example")},
-    ControlSpec{Kind::Frame, "Frame6", "", {-10.5, 447, 311.25, 6.75}, Units::Points, {}, nullptr,
-                &black},
-    ControlSpec{Kind::Text, "StaticText6", "   2.0", {256.5, 466.5, 40.5, 9}, Units::Points,
-                bandDemi, &lightGrey, &black, Qt::AlignHCenter,
+    ControlSpec{
+        Kind::Frame, "Frame6", "", {-10.5, 447, 311.25, 6.75}, Units::Points, {}, nullptr, &black},
+    ControlSpec{Kind::Text,
+                "StaticText6",
+                "   2.0",
+                {256.5, 466.5, 40.5, 9},
+                Units::Points,
+                bandDemi,
+                &lightGrey,
+                &black,
+                Qt::AlignHCenter,
                 is("For questions or comments please email software@varnellracing.example")},
-    ControlSpec{Kind::Text, "StaticText2", "Metric", {25, 138, 40, 14}, Units::Pixels, arial,
-                &labelBlue, nullptr, Qt::AlignRight},
-    ControlSpec{Kind::Text, "StaticText2", "Imperial", {25, 121, 40, 14}, Units::Pixels, arial,
-                &labelBlue, nullptr, Qt::AlignRight},
-    ControlSpec{Kind::Text, "StaticText2", "Piston", {45, 329, 116, 17}, Units::Pixels, arial,
-                &labelBlue, nullptr, Qt::AlignRight},
-    ControlSpec{Kind::Text, "StaticText2", "External Shaft", {45, 352, 116, 17}, Units::Pixels,
-                arial, &labelBlue, nullptr, Qt::AlignRight},
-    ControlSpec{Kind::Text, "StaticText2", "Internal Shaft", {45, 375, 116, 17}, Units::Pixels,
-                arial, &labelBlue, nullptr, Qt::AlignRight},
-    ControlSpec{Kind::Text, "StaticText2", " All", {271, 88, 38, 14}, Units::Pixels, arial7,
-                &labelBlue, nullptr, Qt::AlignLeft},
-    ControlSpec{Kind::Text, "StaticText2", "Valve", {0, 519, 116, 17}, Units::Pixels, arial,
-                &labelBlue, nullptr, Qt::AlignRight},
-    ControlSpec{Kind::Text, "StaticText2", "Spring", {0, 493, 116, 17}, Units::Pixels, arial,
-                &labelBlue, nullptr, Qt::AlignRight},
-    ControlSpec{Kind::Text, "StaticText2", "Valve", {271, 519, 116, 17}, Units::Pixels, arial,
-                &labelBlue, nullptr, Qt::AlignLeft},
-    ControlSpec{Kind::Text, "StaticText2", "Spring", {271, 492, 116, 17}, Units::Pixels, arial,
-                &labelBlue, nullptr, Qt::AlignLeft},
-    ControlSpec{Kind::Text, "StaticText2", "Valve", {271, 518, 116, 17}, Units::Pixels, arial,
-                &labelBlue, nullptr, Qt::AlignLeft},
+    ControlSpec{Kind::Text,
+                "StaticText2",
+                "Metric",
+                {25, 138, 40, 14},
+                Units::Pixels,
+                arial,
+                &labelBlue,
+                nullptr,
+                Qt::AlignRight},
+    ControlSpec{Kind::Text,
+                "StaticText2",
+                "Imperial",
+                {25, 121, 40, 14},
+                Units::Pixels,
+                arial,
+                &labelBlue,
+                nullptr,
+                Qt::AlignRight},
+    ControlSpec{Kind::Text,
+                "StaticText2",
+                "Piston",
+                {45, 329, 116, 17},
+                Units::Pixels,
+                arial,
+                &labelBlue,
+                nullptr,
+                Qt::AlignRight},
+    ControlSpec{Kind::Text,
+                "StaticText2",
+                "External Shaft",
+                {45, 352, 116, 17},
+                Units::Pixels,
+                arial,
+                &labelBlue,
+                nullptr,
+                Qt::AlignRight},
+    ControlSpec{Kind::Text,
+                "StaticText2",
+                "Internal Shaft",
+                {45, 375, 116, 17},
+                Units::Pixels,
+                arial,
+                &labelBlue,
+                nullptr,
+                Qt::AlignRight},
+    ControlSpec{Kind::Text,
+                "StaticText2",
+                " All",
+                {271, 88, 38, 14},
+                Units::Pixels,
+                arial7,
+                &labelBlue,
+                nullptr,
+                Qt::AlignLeft},
+    ControlSpec{Kind::Text,
+                "StaticText2",
+                "Valve",
+                {0, 519, 116, 17},
+                Units::Pixels,
+                arial,
+                &labelBlue,
+                nullptr,
+                Qt::AlignRight},
+    ControlSpec{Kind::Text,
+                "StaticText2",
+                "Spring",
+                {0, 493, 116, 17},
+                Units::Pixels,
+                arial,
+                &labelBlue,
+                nullptr,
+                Qt::AlignRight},
+    ControlSpec{Kind::Text,
+                "StaticText2",
+                "Valve",
+                {271, 519, 116, 17},
+                Units::Pixels,
+                arial,
+                &labelBlue,
+                nullptr,
+                Qt::AlignLeft},
+    ControlSpec{Kind::Text,
+                "StaticText2",
+                "Spring",
+                {271, 492, 116, 17},
+                Units::Pixels,
+                arial,
+                &labelBlue,
+                nullptr,
+                Qt::AlignLeft},
+    ControlSpec{Kind::Text,
+                "StaticText2",
+                "Valve",
+                {271, 518, 116, 17},
+                Units::Pixels,
+                arial,
+                &labelBlue,
+                nullptr,
+                Qt::AlignLeft},
 };
 
-ControlSpec button(const char* tag, const char* text, Rect rect, Source action,
-                   Source tooltip = {}, Qt::Alignment align = Qt::AlignHCenter) {
-    return {Kind::PushButton, tag, text, rect, Units::Pixels, arial, nullptr, nullptr, align,
-            tooltip, action};
+ControlSpec button(const char* tag, const char* text, Rect rect, Source action, Source tooltip = {},
+                   Qt::Alignment align = Qt::AlignHCenter) {
+    return {Kind::PushButton, tag,     text,  rect,    Units::Pixels, arial,
+            nullptr,          nullptr, align, tooltip, action};
 }
 
 ControlSpec edit(const char* tag, const char* value, Rect rect, Source tooltip = {},
                  Font font = {}) {
-    return {Kind::Edit, tag, value, rect, Units::Pixels, font, nullptr, nullptr, Qt::AlignHCenter,
-            tooltip};
+    return {Kind::Edit,       tag,    value, rect, Units::Pixels, font, nullptr, nullptr,
+            Qt::AlignHCenter, tooltip};
 }
 
 ControlSpec popup(const char* tag, const char* items, int selected, Rect rect, Font font = {}) {
-    return {Kind::Popup, tag, "", rect, Units::Pixels, font, nullptr, nullptr, Qt::AlignLeft, {},
-            {}, items, selected};
+    return {Kind::Popup, tag,           "", rect, Units::Pixels, font,    nullptr,
+            nullptr,     Qt::AlignLeft, {}, {},   items,         selected};
 }
 
 ControlSpec toggle(Kind kind, const char* tag, Rect rect, int on, Source action = {},
                    Source tooltip = {}) {
-    return {Kind(kind), tag, "", rect, Units::Pixels, {}, nullptr, nullptr, Qt::AlignLeft,
-            tooltip, action, nullptr, on};
+    return {Kind(kind), tag,           "",      rect,   Units::Pixels, {}, nullptr,
+            nullptr,    Qt::AlignLeft, tooltip, action, nullptr,       on};
 }
 
 // The interactive controls, in creation order.
@@ -212,8 +412,16 @@ const std::array controls = {
            is("Keep Import curve on graph")),
     toggle(Kind::CheckBox, "holdroehrig", {262, 161, 14, 13}, 0, {},
            is("Keep Roehrig curve on graph")),
-    ControlSpec{Kind::PushButton, "Pushbutton1", "EXIT", {336, 1, 53, 19}, Units::Pixels,
-                Font{"Arial", 9, QFont::DemiBold}, &accentOrange, &black, Qt::AlignHCenter, {},
+    ControlSpec{Kind::PushButton,
+                "Pushbutton1",
+                "EXIT",
+                {336, 1, 53, 19},
+                Units::Pixels,
+                Font{"Arial", 9, QFont::DemiBold},
+                &accentOrange,
+                &black,
+                Qt::AlignHCenter,
+                {},
                 is("exit")},
     toggle(Kind::CheckBox, "printall", {258, 90, 14, 13}, 0),
     edit("piston", "36", {168, 329, 49, 19}, is("Enter dimension of piston")),
@@ -242,9 +450,12 @@ const std::array controls = {
 // Popups with adjuster positions need enough items for their initial choice.
 std::size_t minimumItems(const char* tag) {
     const std::string t(tag);
-    if (t == "LSC" || t == "LSR") return 31;
-    if (t == "HSC" || t == "HSR") return 11;
-    if (t == "CompressionValve" || t == "ReboundValve") return 3;
+    if (t == "LSC" || t == "LSR")
+        return 31;
+    if (t == "HSC" || t == "HSR")
+        return 11;
+    if (t == "CompressionValve" || t == "ReboundValve")
+        return 3;
     return 2;
 }
 
@@ -280,14 +491,21 @@ public:
 private:
     QWidget* create(const ControlSpec& row) {
         switch (row.kind) {
-            case Kind::PushButton: return pushButton(row);
-            case Kind::Popup: return popupMenu(row);
-            case Kind::Edit: return editField(row);
+            case Kind::PushButton:
+                return pushButton(row);
+            case Kind::Popup:
+                return popupMenu(row);
+            case Kind::Edit:
+                return editField(row);
             case Kind::CheckBox:
-            case Kind::Radio: return toggleButton(row);
-            case Kind::Text: return staticText(row);
-            case Kind::Frame: return frame(row);
-            case Kind::LogoArea: return logoArea(row);
+            case Kind::Radio:
+                return toggleButton(row);
+            case Kind::Text:
+                return staticText(row);
+            case Kind::Frame:
+                return frame(row);
+            case Kind::LogoArea:
+                return logoArea(row);
         }
         return nullptr;
     }

@@ -4,8 +4,8 @@ namespace kav {
 
 const CurveRecord& SharedState::curve(int number) const {
     if (number < 1 || number > int(plotdata.size())) {
-        throw Error("Curve " + std::to_string(number) + " is not stored: " +
-                    std::to_string(counter - 1) + " curves are plotted.");
+        throw Error("Curve " + std::to_string(number) +
+                    " is not stored: " + std::to_string(counter - 1) + " curves are plotted.");
     }
     return plotdata[std::size_t(number - 1)];
 }

@@ -43,8 +43,8 @@ struct TurnHandles {
     platform::Axes*& legend;
 };
 
-void completeTurnWindow(const platform::Figure& window, const QString& suffix,
-                        const QString& title, TurnHandles handles) {
+void completeTurnWindow(const platform::Figure& window, const QString& suffix, const QString& title,
+                        TurnHandles handles) {
     handles.force = requireAxes(window, "plotwindow" + suffix);
     handles.force->setLimits(0, 10, -500, 500);
     handles.force->setGrid(true);

@@ -1,7 +1,7 @@
 #pragma once
 
-// The valving sheet ("Valving Specifications"): sixteen valve settings, each with its setting code and the
-// four parts it is built from, and where every text of the sheet sits, in points from the
+// The valving sheet ("Valving Specifications"): sixteen valve settings, each with its setting code
+// and the four parts it is built from, and where every text of the sheet sits, in points from the
 // window's bottom-left corner.
 
 #include <array>

@@ -28,8 +28,8 @@ platform::Figure* warningct(const std::filesystem::path& folder) {
     const platform::Colormap colormap = layout.colours("mat0");
     const double okFontSize = layout.number("mat1");
 
-    platform::Figure* window = platform::Figures::createUnnumbered("Varnell Racing",
-                                                                   platform::panelColour);
+    platform::Figure* window =
+        platform::Figures::createUnnumbered("Varnell Racing", platform::panelColour);
     window->setColormap(colormap);
     window->setScreenPosition({135, 361, 329, 144}, Units::Pixels);
 

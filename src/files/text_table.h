@@ -27,7 +27,7 @@ namespace kav {
 
 // A table of doubles, rows x cols, stored row by row.
 class TextTable {
-  public:
+public:
     TextTable() = default;
     TextTable(std::size_t rows, std::size_t cols, std::vector<double> rowMajor);
 
@@ -39,7 +39,7 @@ class TextTable {
     Vector column(std::size_t col) const;
     const std::vector<double>& values() const { return values_; }
 
-  private:
+private:
     std::size_t rows_ = 0;
     std::size_t cols_ = 0;
     std::vector<double> values_;

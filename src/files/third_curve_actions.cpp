@@ -16,13 +16,13 @@ const platform::LineSpec thirdCurveLine = platform::LineSpec::parse("b-.");
 
 // Puts `counter` back to the value it had, however the work in between ends.
 class CounterRestore {
-  public:
+public:
     explicit CounterRestore(int& counter) : counter_(counter), kept_(counter) {}
     ~CounterRestore() { counter_ = kept_; }
     CounterRestore(const CounterRestore&) = delete;
     CounterRestore& operator=(const CounterRestore&) = delete;
 
-  private:
+private:
     int& counter_;
     int kept_;
 };

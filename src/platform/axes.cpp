@@ -11,18 +11,24 @@ namespace {
 
 Qt::PenStyle penStyle(LineStyle style) {
     switch (style) {
-        case LineStyle::Dashed: return Qt::DashLine;
-        case LineStyle::DashDot: return Qt::DashDotLine;
-        case LineStyle::Solid: break;
+        case LineStyle::Dashed:
+            return Qt::DashLine;
+        case LineStyle::DashDot:
+            return Qt::DashDotLine;
+        case LineStyle::Solid:
+            break;
     }
     return Qt::SolidLine;
 }
 
 LineStyle lineStyle(Qt::PenStyle style) {
     switch (style) {
-        case Qt::DashLine: return LineStyle::Dashed;
-        case Qt::DashDotLine: return LineStyle::DashDot;
-        default: return LineStyle::Solid;
+        case Qt::DashLine:
+            return LineStyle::Dashed;
+        case Qt::DashDotLine:
+            return LineStyle::DashDot;
+        default:
+            return LineStyle::Solid;
     }
 }
 

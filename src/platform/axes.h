@@ -10,10 +10,10 @@
 // not. Emptying deletes lines, markers, texts and images but keeps title, labels, grid and
 // limits.
 
+#include <qcustomplot.h>
 #include <QImage>
 #include <QString>
 #include <optional>
-#include <qcustomplot.h>
 #include <vector>
 
 #include "platform/graphics.h"

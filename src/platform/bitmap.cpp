@@ -25,8 +25,8 @@ QImage readBitmap(const std::filesystem::path& file) {
     QImageReader reader(QString::fromStdString(file.string()), "bmp");
     QImage image = reader.read();
     if (image.isNull()) {
-        throw Error("The bitmap " + file.string() + " could not be read: " +
-                    reader.errorString().toStdString() + ".");
+        throw Error("The bitmap " + file.string() +
+                    " could not be read: " + reader.errorString().toStdString() + ".");
     }
     return image;
 }

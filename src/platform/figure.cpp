@@ -36,7 +36,8 @@ void Figure::setScreenPosition(Rect rect, Units units) {
     const int w = int(std::lround(rect.width * scale));
     const int h = int(std::lround(rect.height * scale));
     const int x = screenArea.left() + int(std::lround(rect.left * scale));
-    const int y = screenArea.top() + screenArea.height() - int(std::lround(rect.bottom * scale)) - h;
+    const int y =
+        screenArea.top() + screenArea.height() - int(std::lround(rect.bottom * scale)) - h;
     setGeometry(x, y, w, h);
 }
 

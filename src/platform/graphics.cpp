@@ -12,12 +12,23 @@ LineSpec LineSpec::parse(std::string_view code) {
     }
     LineSpec out;
     switch (code.front()) {
-        case 'b': out.color = {0, 0, 1}; break;
-        case 'k': out.color = {0, 0, 0}; break;
-        case 'w': out.color = {1, 1, 1}; break;
-        case 'r': out.color = {1, 0, 0}; break;
-        case 'g': out.color = {0, 1, 0}; break;
-        default: throw Error("Unknown line colour '" + std::string(code.substr(0, 1)) + "'.");
+        case 'b':
+            out.color = {0, 0, 1};
+            break;
+        case 'k':
+            out.color = {0, 0, 0};
+            break;
+        case 'w':
+            out.color = {1, 1, 1};
+            break;
+        case 'r':
+            out.color = {1, 0, 0};
+            break;
+        case 'g':
+            out.color = {0, 1, 0};
+            break;
+        default:
+            throw Error("Unknown line colour '" + std::string(code.substr(0, 1)) + "'.");
     }
     const std::string_view style = code.substr(1);
     if (style.empty() || style == "-") {

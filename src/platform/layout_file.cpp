@@ -9,8 +9,8 @@ LayoutFile::LayoutFile(const std::filesystem::path& folder, const std::string& n
     : file_(mat::File::read(folder / (name + ".mat"))) {}
 
 void LayoutFile::fail(const std::string& variable, const std::string& problem) const {
-    throw Error("The layout file " + file_.path().string() + " is not usable: " + variable +
-                " " + problem + ".");
+    throw Error("The layout file " + file_.path().string() + " is not usable: " + variable + " " +
+                problem + ".");
 }
 
 Colormap LayoutFile::colours(const std::string& variable) const {

@@ -43,7 +43,7 @@ struct ValueAccess;  // the MAT-file reader and writer (matfile_access.h)
 // One MAT-file value: a numeric, logical or char array, a cell array or a struct array, with
 // its dimensions. Arrays are stored in column-major order as in the file.
 class Value {
-  public:
+public:
     Value();  // an empty 0x0 double
 
     // Construction, for writing files and for tests.
@@ -105,7 +105,7 @@ class Value {
 
     bool operator==(const Value& other) const = default;
 
-  private:
+private:
     friend struct ValueAccess;
 
     ValueClass class_ = ValueClass::Double;
@@ -119,7 +119,7 @@ class Value {
 
 // The variables of one MAT-file, read whole.
 class File {
-  public:
+public:
     // Reads every variable of the file. A missing, unreadable or malformed file is a
     // kav::Error that names the file and gives the reason.
     static File read(const std::filesystem::path& path);
@@ -134,7 +134,7 @@ class File {
     // Variable names in file order.
     std::vector<std::string> names() const;
 
-  private:
+private:
     std::filesystem::path path_;
     std::vector<std::pair<std::string, Value>> variables_;
 };

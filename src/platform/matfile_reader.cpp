@@ -125,7 +125,7 @@ T load(const unsigned char* p, bool swap) {
 
 // The bytes of a file, or of an unpacked compressed element, with the file's byte order.
 class Bytes {
-  public:
+public:
     Bytes(const unsigned char* data, std::size_t size, bool bigEndian)
         : data_(data),
           size_(size),
@@ -169,7 +169,7 @@ class Bytes {
         return std::string(p, std::find(p, p + length, '\0'));
     }
 
-  private:
+private:
     const unsigned char* data_;
     std::size_t size_;
     bool bigEndian_;
@@ -526,7 +526,7 @@ Value readArray(const Bytes& b, std::size_t start, std::size_t end, int depth) {
 
 // A zlib stream read piece by piece.
 class Inflater {
-  public:
+public:
     Inflater(const unsigned char* data, std::uint64_t size) {
         if (inflateInit(&z_) != Z_OK) {
             throw Damaged{"its compressed data cannot be unpacked"};
@@ -567,7 +567,7 @@ class Inflater {
         return total <= limit;
     }
 
-  private:
+private:
     z_stream z_{};
     int status_ = Z_OK;
 };

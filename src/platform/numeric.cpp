@@ -8,7 +8,9 @@ namespace kav {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 }  // namespace
 
@@ -26,8 +28,8 @@ std::optional<double> parseNumber(std::string_view text) {
     }
     // from_chars would also take "inf" and "nan" and a second sign; a typed number starts
     // with a digit or a decimal point.
-    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text.front())) ||
-                          text.front() == '.')) {
+    if (text.empty() ||
+        !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.')) {
         return std::nullopt;
     }
     double value = 0.0;
@@ -40,8 +42,8 @@ std::optional<double> parseNumber(std::string_view text) {
 
 std::string shortestDecimal(double value) {
     std::array<char, 400> buffer{};
-    const auto [end, ec] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                         std::chars_format::fixed);
     if (ec != std::errc()) {
         return "NaN";
     }

@@ -11,7 +11,7 @@ namespace kav {
 // by abscissa first; two points give the straight line, three the parabola through them.
 // Outside the abscissae the first or last cubic piece is extended.
 class Spline {
-  public:
+public:
     // Throws kav::Error when the abscissae repeat, when fewer than two points are given,
     // when the two vectors differ in length or when a value is not finite.
     Spline(Vector x, Vector y);
@@ -21,7 +21,7 @@ class Spline {
     // a point below its predecessor is found by bisection.
     Vector operator()(const Vector& xs) const;
 
-  private:
+private:
     // A cubic written around the point `at`: y + b t + c t^2 + d t^3 with t = x - at.
     struct Cubic {
         double at = 0.0, y = 0.0, b = 0.0, c = 0.0, d = 0.0;

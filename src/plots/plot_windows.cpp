@@ -65,8 +65,8 @@ void addLogo(platform::Figure& window, const platform::LayoutFile& layout,
     logo->setYReversed(true);
     logo->showImage(layout.picture(firstPicture, window.colormap()));
     window.show();
-    logo->showImage(platform::bitmapForWindow(
-        platform::readBitmap(folder / "logo_plot.bmp"), window.colormap()));
+    logo->showImage(platform::bitmapForWindow(platform::readBitmap(folder / "logo_plot.bmp"),
+                                              window.colormap()));
 }
 
 struct TurnWindow {
@@ -92,8 +92,8 @@ platform::Figure* turnWindow(platform::Figures& figures, const std::filesystem::
 
     addBoxLabel(*window, "Compression", turn.compressionLabel, turn.compressionLabelSize);
 
-    platform::Axes* balance =
-        addPlotAxes(*window, "balance" + suffix, {61 / 768.0, 38 / 477.0, 500 / 768.0, 119 / 477.0});
+    platform::Axes* balance = addPlotAxes(*window, "balance" + suffix,
+                                          {61 / 768.0, 38 / 477.0, 500 / 768.0, 119 / 477.0});
     balance->setLimits(0, 10, 0, 100);
     balance->setXLabel("Velocity (inches/s)", timesItalic(10));
     balance->setYLabel("% Front", timesItalic(10));
@@ -130,15 +130,15 @@ platform::Figure* plotfigure(platform::Figures& figures, const std::filesystem::
 }
 
 platform::Figure* lht(platform::Figures& figures, const std::filesystem::path& folder) {
-    return turnWindow(figures, folder,
-                      {"lht", "Left Hand Turn", "_lht",
-                       {65 / 768.0, 438 / 477.0, 69 / 768.0, 17 / 477.0}, 8});
+    return turnWindow(
+        figures, folder,
+        {"lht", "Left Hand Turn", "_lht", {65 / 768.0, 438 / 477.0, 69 / 768.0, 17 / 477.0}, 8});
 }
 
 platform::Figure* rht(platform::Figures& figures, const std::filesystem::path& folder) {
-    return turnWindow(figures, folder,
-                      {"rht", "Right Hand Turn", "_rht",
-                       {65 / 768.0, 441 / 477.0, 64 / 768.0, 14 / 477.0}, 8});
+    return turnWindow(
+        figures, folder,
+        {"rht", "Right Hand Turn", "_rht", {65 / 768.0, 441 / 477.0, 64 / 768.0, 14 / 477.0}, 8});
 }
 
 }  // namespace kav

@@ -57,7 +57,7 @@ struct ScanLine {
 // has its own matrix curve). A step at the same position as the step before (the ends of
 // the range) gives the same curve without computing it again.
 class AdjusterScan {
-  public:
+public:
     // Throws kav::Error when the fixed part cannot be computed (a low-speed scan whose matrix
     // curve or reference bleed is missing or unusable).
     AdjusterScan(const ValvingMatrix& matrix, const BleedData& bleedData, ScanKind kind,
@@ -70,7 +70,7 @@ class AdjusterScan {
     // position when the data do not reach that position or its curve cannot be synthesized.
     const ScanLine& step(int j);
 
-  private:
+private:
     BranchCurve branchAt(int position) const;
     ScanLine atWheel(int position, BranchCurve branch) const;
 

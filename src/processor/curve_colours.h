@@ -31,6 +31,8 @@ inline constexpr std::array<CurveColour, maxCurves> linjetyp = {{
 
 // Height of curve k's entry in the legend panel (0 at the bottom, 1 at the top): the marker
 // and the first label line; the second line sits 0.02 lower.
-constexpr double legendHeight(int curve) { return 1.04 - 0.06 * curve; }
+constexpr double legendHeight(int curve) {
+    return 1.04 - 0.06 * curve;
+}
 
 }  // namespace kav

@@ -83,8 +83,9 @@ void drawShockData(platform::Axes& axes, const ShockData& run) {
         }
     }
     if (!offset) {
-        throw Error("The dynamometer run of the loaded set-up has no sample at zero or negative "
-                    "velocity, so its force offset is unknown.");
+        throw Error(
+            "The dynamometer run of the loaded set-up has no sample at zero or negative "
+            "velocity, so its force offset is unknown.");
     }
     Vector speed(n);
     Vector force(n);
@@ -114,10 +115,9 @@ void drawLegend(platform::Axes& legend, const std::vector<CurveRecord>& plotdata
 }  // namespace
 
 TypedLimits typedLimits(const platform::Controls& controls) {
-    const TypedLimits limits{requireTyped(controls, "xmin", "vmin"),
-                             requireTyped(controls, "xmax", "vmax"),
-                             requireTyped(controls, "ymin", "fmin"),
-                             requireTyped(controls, "ymax", "fmax")};
+    const TypedLimits limits{
+        requireTyped(controls, "xmin", "vmin"), requireTyped(controls, "xmax", "vmax"),
+        requireTyped(controls, "ymin", "fmin"), requireTyped(controls, "ymax", "fmax")};
     if (!(limits.xmin < limits.xmax)) {
         throw Error("The velocity limits are empty: vmin must be below vmax.");
     }

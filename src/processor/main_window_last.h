@@ -9,7 +9,7 @@
 namespace kav {
 
 class MainWindowLast {
-  public:
+public:
     explicit MainWindowLast(platform::Figures& figures) : figures_(figures) {}
     ~MainWindowLast() {
         if (figures_.figure(mainWindow) != nullptr) {
@@ -19,7 +19,7 @@ class MainWindowLast {
     MainWindowLast(const MainWindowLast&) = delete;
     MainWindowLast& operator=(const MainWindowLast&) = delete;
 
-  private:
+private:
     platform::Figures& figures_;
 };
 

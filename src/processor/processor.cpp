@@ -95,7 +95,8 @@ void Processor::kavplm_processor(const std::string& action) {
     } catch (const Error& e) {
         ui_.showError(e.what());
     } catch (const std::exception& e) {
-        ui_.showError(std::string("The action \"") + action + "\" failed unexpectedly: " + e.what());
+        ui_.showError(std::string("The action \"") + action +
+                      "\" failed unexpectedly: " + e.what());
     }
 }
 

@@ -1,8 +1,8 @@
 // Axes without fixed limits fit them to everything drawn, whenever the limits are looked at.
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QMouseEvent>
-#include <gtest/gtest.h>
 
 #include "platform/axes.h"
 

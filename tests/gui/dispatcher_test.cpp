@@ -40,9 +40,9 @@ TEST(Dispatcher, ALimitThatIsNotANumberLeavesItEmptyForActionsThatDoNotNeedIt) {
 
 TEST(Dispatcher, EveryActionOfTheMainWindowIsKnownInItsOrder) {
     const std::vector<std::string_view> expected = {
-        "view",    "clear", "exit",    "print",   "import",  "export",  "save",
-        "load",    "roehrig", "add3rd", "overwrite", "rescale", "si",    "us",
-        "balance", "stacks", "lscscan", "hscscan", "lsrscan", "hsrscan", "linear"};
+        "view",    "clear",   "exit",    "print",     "import",  "export",  "save",
+        "load",    "roehrig", "add3rd",  "overwrite", "rescale", "si",      "us",
+        "balance", "stacks",  "lscscan", "hscscan",   "lsrscan", "hsrscan", "linear"};
     EXPECT_EQ(Processor::actionNames(), expected);
 }
 

@@ -1,10 +1,10 @@
 // The main of the window tests: an offscreen application with C number formatting.
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QStandardPaths>
 #include <clocale>
 #include <cstdlib>
-#include <gtest/gtest.h>
 
 int main(int argc, char* argv[]) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) {

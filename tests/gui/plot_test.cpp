@@ -1,9 +1,9 @@
 // Plot: the curve of the main window's set-up stored, counted and drawn with its legend.
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QWidget>
 #include <functional>
-#include <gtest/gtest.h>
 
 #include "make-workdir/sample_data.h"
 #include "platform/matfile.h"
@@ -57,7 +57,8 @@ TEST(Plot, StoresTheDefaultDamperAndDrawsItWithItsLegendEntry) {
 
 TEST(Plot, FifteenthPlotOpensTheWarningAndChangesNothing) {
     Program p;
-    for (int i = 0; i < 14; ++i) p.press("view");
+    for (int i = 0; i < 14; ++i)
+        p.press("view");
     ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
     ASSERT_EQ(p.state.counter, 15);
     EXPECT_EQ(p.state.counter2, 15);

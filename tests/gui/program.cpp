@@ -30,8 +30,7 @@ std::filesystem::path sampleWorkingFolder() {
     return folder;
 }
 
-Program::Program()
-    : processor(state, figures, ui, scratch.path()), controls(nullptr) {
+Program::Program() : processor(state, figures, ui, scratch.path()), controls(nullptr) {
     std::filesystem::copy(sampleWorkingFolder(), scratch.path(),
                           std::filesystem::copy_options::recursive |
                               std::filesystem::copy_options::overwrite_existing);

@@ -1,5 +1,6 @@
 // Start-up: the four windows, their controls and axes as the engineer first sees them.
 
+#include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -7,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <gtest/gtest.h>
 
 #include "app/startup.h"
 #include "platform/error.h"
@@ -37,8 +37,8 @@ TEST(StartUp, MainWindowControlsHoldTheirInitialValues) {
     EXPECT_EQ(c.value("USUnits"), 1);
     EXPECT_EQ(c.value("SIUnits"), 0);
     const std::pair<const char*, const char*> texts[] = {
-        {"xmin", "0"},       {"xmax", "10"},          {"ymin", "-500"},        {"ymax", "500"},
-        {"motionratio", "1"}, {"slope", "25"},        {"piston", "36"},        {"externalshaft", "12"},
+        {"xmin", "0"},           {"xmax", "10"},       {"ymin", "-500"},  {"ymax", "500"},
+        {"motionratio", "1"},    {"slope", "25"},      {"piston", "36"},  {"externalshaft", "12"},
         {"internalshaft", "12"}, {"curveselect", "1"}, {"plotindex", "1"}};
     for (const auto& [tag, text] : texts) {
         EXPECT_EQ(c.text(tag), text) << tag;
@@ -47,10 +47,14 @@ TEST(StartUp, MainWindowControlsHoldTheirInitialValues) {
     for (const char* tag : {"holdimport", "holdroehrig", "printall"}) {
         EXPECT_EQ(c.value(tag), 0) << tag;
     }
-    const std::pair<const char*, int> positions[] = {
-        {"CompressionValve", 3}, {"ReboundValve", 3}, {"CompressionSpring", 2},
-        {"ReboundSpring", 2},    {"LSC", 31},        {"LSR", 31},
-        {"HSC", 11},             {"HSR", 11}};
+    const std::pair<const char*, int> positions[] = {{"CompressionValve", 3},
+                                                     {"ReboundValve", 3},
+                                                     {"CompressionSpring", 2},
+                                                     {"ReboundSpring", 2},
+                                                     {"LSC", 31},
+                                                     {"LSR", 31},
+                                                     {"HSC", 11},
+                                                     {"HSR", 11}};
     for (const auto& [tag, position] : positions) {
         EXPECT_EQ(c.position(tag), position) << tag;
     }
@@ -68,16 +72,19 @@ TEST(StartUp, ControlsSitWhereTheLayoutPutsThemFromTheBottomLeftCorner) {
     // [136 245 53 17] from the bottom-left: the top edge is 639 - 245 - 17 = 377.
     QPushButton* plotButton = nullptr;
     for (QPushButton* b : main.findChildren<QPushButton*>()) {
-        if (b->text() == "Plot") plotButton = b;
+        if (b->text() == "Plot")
+            plotButton = b;
     }
     ASSERT_NE(plotButton, nullptr);
     EXPECT_EQ(plotButton->geometry(), QRect(136, 377, 53, 17));
-    EXPECT_EQ(plotButton->toolTip(), "Plots the damper you built. You can overlay up to 14 graphs.");
+    EXPECT_EQ(plotButton->toolTip(),
+              "Plots the damper you built. You can overlay up to 14 graphs.");
     // The curve number fields lie over the ends of their buttons.
     auto* plotindex = main.findChild<QLineEdit*>("plotindex");
     QWidget* under = nullptr;
     for (QPushButton* b : main.findChildren<QPushButton*>()) {
-        if (b->text() == "Export #     ") under = b;
+        if (b->text() == "Export #     ")
+            under = b;
     }
     ASSERT_NE(under, nullptr);
     const QList<QObject*>& order = main.children();
@@ -95,14 +102,25 @@ TEST(StartUp, EveryButtonSendsItsActionNameAndNothingElseDoes) {
     startUp(state, figures, scratch.path(), [&sent](const std::string& a) { sent.push_back(a); });
     platform::Figure& main = *figures.figure(1);
 
-    const std::pair<const char*, const char*> buttons[] = {
-        {"Clear", "clear"},     {"Plot", "view"},         {"Import", "import"},
-        {"Export #     ", "export"}, {"Update #     ", "overwrite"}, {"Save", "save"},
-        {"Load", "load"},       {"Roehrig", "roehrig"},   {"Print", "print"},
-        {"Add 3rd", "add3rd"},  {"Rescale", "rescale"},   {"EXIT", "exit"},
-        {"Setting", "stacks"},  {"Linear", "linear"},     {"LSC", "lscscan"},
-        {"HSC", "hscscan"},     {"LSR", "lsrscan"},       {"HSR", "hsrscan"},
-        {"Balance", "balance"}};
+    const std::pair<const char*, const char*> buttons[] = {{"Clear", "clear"},
+                                                           {"Plot", "view"},
+                                                           {"Import", "import"},
+                                                           {"Export #     ", "export"},
+                                                           {"Update #     ", "overwrite"},
+                                                           {"Save", "save"},
+                                                           {"Load", "load"},
+                                                           {"Roehrig", "roehrig"},
+                                                           {"Print", "print"},
+                                                           {"Add 3rd", "add3rd"},
+                                                           {"Rescale", "rescale"},
+                                                           {"EXIT", "exit"},
+                                                           {"Setting", "stacks"},
+                                                           {"Linear", "linear"},
+                                                           {"LSC", "lscscan"},
+                                                           {"HSC", "hscscan"},
+                                                           {"LSR", "lsrscan"},
+                                                           {"HSR", "hsrscan"},
+                                                           {"Balance", "balance"}};
     for (const auto& [text, action] : buttons) {
         sent.clear();
         int found = 0;
@@ -121,9 +139,12 @@ TEST(StartUp, EveryButtonSendsItsActionNameAndNothingElseDoes) {
     EXPECT_EQ(sent, (std::vector<std::string>{"si", "us"}));
 
     sent.clear();
-    for (QCheckBox* box : main.findChildren<QCheckBox*>()) box->click();
-    for (QComboBox* popup : main.findChildren<QComboBox*>()) popup->setCurrentIndex(0);
-    for (QLineEdit* field : main.findChildren<QLineEdit*>()) field->setText("7");
+    for (QCheckBox* box : main.findChildren<QCheckBox*>())
+        box->click();
+    for (QComboBox* popup : main.findChildren<QComboBox*>())
+        popup->setCurrentIndex(0);
+    for (QLineEdit* field : main.findChildren<QLineEdit*>())
+        field->setText("7");
     EXPECT_TRUE(sent.empty());
 }
 
@@ -162,7 +183,8 @@ TEST(StartUp, TurnWindowsHaveOneAxesPerTagWithTheirLimitsAndLabels) {
     };
     const Turn turns[] = {
         {3, "_lht", "Left Hand Turn", p.state.plothandle_lht, p.state.balance_lht, p.state.ID_lht},
-        {4, "_rht", "Right Hand Turn", p.state.plothandle_rht, p.state.balance_rht, p.state.ID_rht}};
+        {4, "_rht", "Right Hand Turn", p.state.plothandle_rht, p.state.balance_rht,
+         p.state.ID_rht}};
     for (const Turn& t : turns) {
         platform::Figure& w = p.window(t.number);
         for (const char* tag : {"plotwindow", "balance", "ID"}) {
@@ -220,7 +242,8 @@ TEST(StartUp, NamesAMissingLayoutVariable) {
     const mat::File original = mat::File::read(layout);
     std::vector<std::pair<std::string, mat::Value>> kept;
     for (const std::string& name : original.names()) {
-        if (name != "mat3") kept.emplace_back(name, original.get(name));
+        if (name != "mat3")
+            kept.emplace_back(name, original.get(name));
     }
     mat::write(layout, kept);
     SharedState state;

@@ -133,7 +133,7 @@ TEST(ValvingSheet, CellsSitAtTheirPlacesInPoints) {
 
 // Keeps which window each print job printed.
 class WindowRecordingUserInterface : public FakeUserInterface {
-  public:
+public:
     std::vector<const platform::Figure*> windows;
     bool print(platform::Figure& window, platform::PagePlacement placement,
                platform::PrintRoute route) override {

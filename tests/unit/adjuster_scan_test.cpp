@@ -46,7 +46,7 @@ struct Kind {
 };
 
 class AdjusterScanSteps : public ::testing::TestWithParam<Kind> {
-  protected:
+protected:
     const ValvingMatrix matrix = sampleMatrix();
     const BleedData bleedData = sampleBleed();
 

@@ -4,8 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "make-workdir/sample_data.h"
 #include <sys/wait.h>
+#include "make-workdir/sample_data.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -70,7 +70,7 @@ Result runCommand(const std::vector<std::string>& args) {
 }
 
 class CurveCommand : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(fs::exists(sampleFolder / ValvingMatrix::fileName))
             << "run the tests through ctest, which makes " << sampleFolder;

@@ -362,7 +362,7 @@ BranchCurve expectedBranch(bool compression, int valve, int spring, int highSpee
 }
 
 class SynthesizeCurve : public ::testing::Test {
-  protected:
+protected:
     const ValvingMatrix matrix = fixtureMatrix();
     const BleedData bleedData = fixtureBleed();
 };

@@ -156,7 +156,7 @@ TEST(ExportBlock, RefusesACurveThatNeverExceedsASamplingVelocity) {
 }
 
 class ExportFile : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::filesystem::create_directories(folder_.path() / "data");
         std::ofstream(file_, std::ios::binary) << "earlier\n";

@@ -42,7 +42,7 @@ Bytes operator+(Bytes a, const Bytes& b) {
 
 // MAT-file elements written by hand in one byte order.
 class Elements {
-  public:
+public:
     explicit Elements(bool bigEndian) : bigEndian_(bigEndian) {}
 
     template <typename T>
@@ -100,7 +100,7 @@ class Elements {
         return out;
     }
 
-  private:
+private:
     bool bigEndian_;
 };
 
@@ -109,7 +109,7 @@ File readBytes(const Bytes& bytes) {
 }
 
 class ByteOrder : public ::testing::TestWithParam<bool> {
-  protected:
+protected:
     Elements e{GetParam()};
 
     // A 1xn double array `x` with its numbers stored as `type`.

@@ -38,7 +38,7 @@ void expectRisingFromZero(const BranchCurve& b, const std::string& what) {
 }
 
 class SampleSynthesis : public ::testing::Test {
-  protected:
+protected:
     const ValvingMatrix matrix = sampleMatrix();
     const BleedData bleedData = sampleBleed();
 

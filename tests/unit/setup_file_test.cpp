@@ -32,7 +32,7 @@ std::string loadError(const std::filesystem::path& path, const PopupItemCounts& 
 }
 
 class SetupFolder : public ::testing::Test {
-  protected:
+protected:
     testing::TempFolder folder_;
     const std::filesystem::path& dir_ = folder_.path();
 };

@@ -15,7 +15,7 @@
 namespace kav::testing {
 
 class TempFolder {
-  public:
+public:
     TempFolder() {
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = "kavplm-" + std::to_string(::getpid()) + "-";
@@ -38,7 +38,7 @@ class TempFolder {
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 

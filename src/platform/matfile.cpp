@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/matfile_access.h"
 #include "platform/matfile_reader.h"
 
 namespace kav::mat {
@@ -18,19 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string quoted(const fs::path& path) {
-    std::string text(1, '"');
-    text.append(path.string());
-    text.push_back('"');
-    return text;
-}
-
 // ---------------------------------------------------------------------------------------
 // The file as bytes, with the system's reason when it cannot be read.
-
-std::string systemReason(int error) {
-    return std::generic_category().message(error);
-}
 
 std::vector<unsigned char> readBytes(const fs::path& path) {
     const std::string prefix = "The MAT-file " + quoted(path) + " could not be read: ";

@@ -5,13 +5,25 @@
 // they are stored.
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "platform/matfile.h"
 
 namespace kav::mat {
+
+// A file name in double quotes, for messages.
+inline std::string quoted(const std::filesystem::path& path) {
+    return '"' + path.string() + '"';
+}
+
+// The system's words for an error number ("No such file or directory").
+inline std::string systemReason(int error) {
+    return std::generic_category().message(error);
+}
 
 struct ValueAccess {
     // A char array of one code 0..255 per element, column-major.

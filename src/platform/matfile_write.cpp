@@ -27,17 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string quoted(const fs::path& path) {
-    std::string text(1, '"');
-    text.append(path.string());
-    text.push_back('"');
-    return text;
-}
-
-std::string systemReason(int error) {
-    return std::generic_category().message(error);
-}
-
 // ---------------------------------------------------------------------------------------
 // matio's messages. Its default log handler prints to stderr and aborts the process on its
 // error level; ours only collects the messages so that they can end up in a kav::Error.

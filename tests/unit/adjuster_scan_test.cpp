@@ -14,14 +14,6 @@
 namespace kav {
 namespace {
 
-ValvingMatrix sampleMatrix() {
-    const sample::Variables v = sample::valvingMatrixVariables();
-    return {ValvingTable::fromMat(v[0].second, v[0].first),
-            ValvingTable::fromMat(v[1].second, v[1].first),
-            ValvingTable::fromMat(v[2].second, v[2].first),
-            ValvingTable::fromMat(v[3].second, v[3].first)};
-}
-
 // The sample bleed data, or only its first `records` records.
 BleedData sampleBleed(std::size_t records = 0) {
     const sample::Variables v = sample::bleedVariables();
@@ -47,7 +39,7 @@ struct Kind {
 
 class AdjusterScanSteps : public ::testing::TestWithParam<Kind> {
 protected:
-    const ValvingMatrix matrix = sampleMatrix();
+    const ValvingMatrix matrix = sample::valvingMatrix();
     const BleedData bleedData = sampleBleed();
 
     // The expected curve of a step, computed from synthesizeBranch and the wheel formulas.
@@ -113,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Kind>& param) { return std::string(param.param.name); });
 
 TEST(AdjusterScan, AtTheLowEndTheStepFiveCurveIsDrawnAgain) {
-    const ValvingMatrix matrix = sampleMatrix();
+    const ValvingMatrix matrix = sample::valvingMatrix();
     const BleedData bleedData = sampleBleed();
     AdjusterScan scan(matrix, bleedData, {ScanBranch::Compression, ScanSpeed::LowSpeed},
                       {3, 2, 3, 11}, drawing);
@@ -128,7 +120,7 @@ TEST(AdjusterScan, AtTheLowEndTheStepFiveCurveIsDrawnAgain) {
 }
 
 TEST(AdjusterScan, APositionBeyondTheDataNamesTheStepAndThePosition) {
-    const ValvingMatrix matrix = sampleMatrix();
+    const ValvingMatrix matrix = sample::valvingMatrix();
     const BleedData bleedData = sampleBleed(35);
     AdjusterScan scan(matrix, bleedData, {ScanBranch::Rebound, ScanSpeed::LowSpeed}, {3, 2, 31, 11},
                       drawing);

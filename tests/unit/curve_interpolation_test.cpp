@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "error_of.h"
 #include "platform/error.h"
 #include "platform/spline.h"
 
@@ -16,15 +17,7 @@ namespace {
 
 using ::testing::HasSubstr;
 
-template <typename F>
-std::string errorOf(F f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "no error";
-}
+using testing::errorOf;
 
 // ---- force grid ----
 

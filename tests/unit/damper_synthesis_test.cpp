@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "error_of.h"
 #include "platform/error.h"
 #include "platform/matfile.h"
 #include "processor/curve_interpolation.h"
@@ -19,15 +20,7 @@ namespace {
 
 using ::testing::HasSubstr;
 
-template <typename F>
-std::string errorOf(F f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "no error";
-}
+using testing::errorOf;
 
 using sample::defaultSetup;
 

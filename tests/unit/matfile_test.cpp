@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "error_of.h"
 #include "platform/error.h"
 #include "platform/matfile.h"
 #include "temp_folder.h"
@@ -33,15 +34,7 @@ void writeBytes(const fs::path& path, const std::vector<char>& bytes) {
 }
 
 // The message of the kav::Error that `action` throws ("" when it throws none).
-template <typename Action>
-std::string errorOf(Action action) {
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "";
-}
+using testing::errorOf;
 
 // --- Files written by other programs ---------------------------------------------------
 

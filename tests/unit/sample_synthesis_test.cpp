@@ -13,20 +13,6 @@
 namespace kav {
 namespace {
 
-ValvingMatrix sampleMatrix() {
-    const sample::Variables v = sample::valvingMatrixVariables();
-    return {ValvingTable::fromMat(v[0].second, v[0].first),
-            ValvingTable::fromMat(v[1].second, v[1].first),
-            ValvingTable::fromMat(v[2].second, v[2].first),
-            ValvingTable::fromMat(v[3].second, v[3].first)};
-}
-
-BleedData sampleBleed() {
-    const sample::Variables v = sample::bleedVariables();
-    return {RecordVectors::fromMat(v[0].second, v[0].first),
-            RecordVectors::fromMat(v[1].second, v[1].first)};
-}
-
 // A synthesized branch starts at 0 and never loses velocity as the force rises.
 void expectRisingFromZero(const BranchCurve& b, const std::string& what) {
     ASSERT_GE(b.velocity.size(), 100u) << what;
@@ -39,8 +25,8 @@ void expectRisingFromZero(const BranchCurve& b, const std::string& what) {
 
 class SampleSynthesis : public ::testing::Test {
 protected:
-    const ValvingMatrix matrix = sampleMatrix();
-    const BleedData bleedData = sampleBleed();
+    const ValvingMatrix matrix = sample::valvingMatrix();
+    const BleedData bleedData = sample::bleedData();
 
     void expectBranch(bool compression, int valve, int spring, int highSpeed, int lowSpeed) {
         const ValvingTable& v = compression ? matrix.compvel : matrix.rebvel;

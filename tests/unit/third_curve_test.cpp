@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "error_of.h"
 #include "platform/error.h"
 
 namespace kav {
@@ -76,14 +77,7 @@ TEST(AddThird, CurvesMadeInSiAreSampledInTheUnitsNowInForce) {
     EXPECT_NEAR(s.totalrforce[299], (-600 - 500 / 2.0 / 2) / lbs, 1e-12);
 }
 
-std::string errorOf(const auto& call) {
-    try {
-        call();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "no error";
-}
+using testing::errorOf;
 
 TEST(AddThird, ACurveThatEndsTooSoonIsNamedAndNothingIsReturned) {
     const CurveRecord shortThird =

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "error_of.h"
 #include "platform/error.h"
 #include "platform/matfile.h"
 #include "temp_folder.h"
@@ -19,15 +20,7 @@ using ::testing::HasSubstr;
 
 const std::filesystem::path otherWriters = KAV_OTHER_WRITERS_DIR;
 
-template <typename Action>
-std::string errorOf(Action action) {
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "";
-}
+using testing::errorOf;
 
 // A record array of `count` records, record k holding {k, tag} (as a row, or as a column).
 Value records(std::size_t count, double tag, bool asColumn = false) {

@@ -174,6 +174,20 @@ Variables bleedVariables() {
     return {{"bleedvel", records(v)}, {"bleedforce", records(f)}};
 }
 
+ValvingMatrix valvingMatrix() {
+    const Variables v = valvingMatrixVariables();
+    return {ValvingTable::fromMat(v[0].second, v[0].first),
+            ValvingTable::fromMat(v[1].second, v[1].first),
+            ValvingTable::fromMat(v[2].second, v[2].first),
+            ValvingTable::fromMat(v[3].second, v[3].first)};
+}
+
+BleedData bleedData() {
+    const Variables v = bleedVariables();
+    return {RecordVectors::fromMat(v[0].second, v[0].first),
+            RecordVectors::fromMat(v[1].second, v[1].first)};
+}
+
 DamperSetup defaultSetup() {
     return {
         .compressionValve = {3, "C3"},

@@ -93,6 +93,10 @@ Image logo(int width, int height);
 // The picture as a BMP file (bottom-up rows padded to four bytes).
 std::vector<std::uint8_t> bmpBytes(const Image& image);
 
+// The valving matrix and the bleed data of the folder, in memory, as the program reads them.
+ValvingMatrix valvingMatrix();
+BleedData bleedData();
+
 // The main window's set-up right after start-up, with this folder's item texts: valve 3
 // (C3, R3), spring 2 (S2), LSC/LSR at click 30 (data index 31, the reference bleed),
 // HSC/HSR at click 10, motion ratio 1, a 36 mm piston around 12 mm shafts.

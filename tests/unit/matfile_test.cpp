@@ -36,6 +36,26 @@ void writeBytes(const fs::path& path, const std::vector<char>& bytes) {
 // The message of the kav::Error that `action` throws ("" when it throws none).
 using testing::errorOf;
 
+// A MAT-file holding one variable "s": the 1x1 sparse matrix [1], after the 128-byte header of
+// another writer's file. `valueBytesHigh` is the top byte of the size its value element
+// claims (0: the true 8 bytes).
+void writeSparseFile(const fs::path& path, unsigned char valueBytesHigh = 0) {
+    const unsigned char h = valueBytesHigh;
+    // clang-format off
+    const std::vector<unsigned char> sparse = {
+        0x0e, 0, 0, 0, 0x58, 0, 0, 0, 6, 0, 0, 0, 8,   0, 0,    0,     // miMATRIX, array flags
+        5,    0, 0, 0, 1,    0, 0, 0, 5, 0, 0, 0, 8,   0, 0,    0,     // class sparse, nzmax 1
+        1,    0, 0, 0, 1,    0, 0, 0, 1, 0, 1, 0, 's', 0, 0,    0,     // dims 1x1, name "s"
+        5,    0, 0, 0, 4,    0, 0, 0, 0, 0, 0, 0, 0,   0, 0,    0,     // ir = [0]
+        5,    0, 0, 0, 8,    0, 0, 0, 0, 0, 0, 0, 1,   0, 0,    0,     // jc = [0 1]
+        9,    0, 0, 0, 8,    0, 0, h, 0, 0, 0, 0, 0,   0, 0xf0, 0x3f}; // pr = [1]
+    // clang-format on
+    std::vector<char> bytes = bytesOf(otherWriters / "setup_v6.mat");
+    bytes.resize(128);
+    bytes.insert(bytes.end(), sparse.begin(), sparse.end());
+    writeBytes(path, bytes);
+}
+
 // --- Files written by other programs ---------------------------------------------------
 
 TEST(MatFileRead, ValueKindsFromOctave) {
@@ -203,17 +223,7 @@ TEST(MatFileErrors, DamagedBytesNeverCrash) {
 // allocated for it.
 TEST(MatFileErrors, SparseElementSizesAreCheckedBeforeReading) {
     const testing::TempFolder folder;
-    const std::vector<unsigned char> sparse = {
-        0x0e, 0, 0, 0, 0x58, 0, 0, 0,    6, 0, 0, 0, 8,   0, 0,    0,      // miMATRIX, array flags
-        5,    0, 0, 0, 1,    0, 0, 0,    5, 0, 0, 0, 8,   0, 0,    0,      // class sparse, nzmax 1
-        1,    0, 0, 0, 1,    0, 0, 0,    1, 0, 1, 0, 's', 0, 0,    0,      // dims 1x1, name "s"
-        5,    0, 0, 0, 4,    0, 0, 0,    0, 0, 0, 0, 0,   0, 0,    0,      // ir = [0]
-        5,    0, 0, 0, 8,    0, 0, 0,    0, 0, 0, 0, 1,   0, 0,    0,      // jc = [0 1]
-        9,    0, 0, 0, 8,    0, 0, 0xd8, 0, 0, 0, 0, 0,   0, 0xf0, 0x3f};  // pr claims 3.6 GB
-    std::vector<char> bytes = bytesOf(otherWriters / "setup_v6.mat");
-    bytes.resize(128);
-    bytes.insert(bytes.end(), sparse.begin(), sparse.end());
-    writeBytes(folder / "sparse.mat", bytes);
+    writeSparseFile(folder / "sparse.mat", 0xd8);  // the value claims 3.6 GB
     const std::string message = errorOf([&] { (void)File::read(folder / "sparse.mat"); });
     EXPECT_THAT(message, HasSubstr("sparse.mat\" is damaged: variable 1 (\"s\")"));
     EXPECT_THAT(message, HasSubstr("claims 3623878664 bytes"));
@@ -349,17 +359,7 @@ TEST(MatFileWriteErrors, NamesTheFileOrVariable) {
 TEST(MatFileWriteErrors, UnsupportedValueIsRefusedAndOldFileKept) {
     const testing::TempFolder folder;
     // A sparse matrix, read from a file, is held as ValueClass::Other and cannot be written.
-    const std::vector<unsigned char> sparse = {
-        0x0e, 0, 0, 0, 0x58, 0, 0, 0, 6, 0, 0, 0, 8,   0, 0,    0,      // miMATRIX, array flags
-        5,    0, 0, 0, 1,    0, 0, 0, 5, 0, 0, 0, 8,   0, 0,    0,      // class sparse, nzmax 1
-        1,    0, 0, 0, 1,    0, 0, 0, 1, 0, 1, 0, 's', 0, 0,    0,      // dims 1x1, name "s"
-        5,    0, 0, 0, 4,    0, 0, 0, 0, 0, 0, 0, 0,   0, 0,    0,      // ir = [0]
-        5,    0, 0, 0, 8,    0, 0, 0, 0, 0, 0, 0, 1,   0, 0,    0,      // jc = [0 1]
-        9,    0, 0, 0, 8,    0, 0, 0, 0, 0, 0, 0, 0,   0, 0xf0, 0x3f};  // pr = [1]
-    std::vector<char> bytes = bytesOf(otherWriters / "setup_v6.mat");
-    bytes.resize(128);
-    bytes.insert(bytes.end(), sparse.begin(), sparse.end());
-    writeBytes(folder / "sparse.mat", bytes);
+    writeSparseFile(folder / "sparse.mat");
 
     write(folder / "keep.mat", {{"a", Value::scalar(1)}});
     const std::vector<char> before = bytesOf(folder / "keep.mat");

@@ -26,19 +26,32 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp:print_suppressions=0
 
-failed=()
-for target in "${targets[@]}"; do
-    corpus=$scratch/$target
-    artifacts=$top/fuzz-out/$target
+# One target on a scratch copy of its corpus; its exit status says whether it found a problem.
+fuzz_one() {
+    local target=$1 corpus=$scratch/$1 artifacts=$top/fuzz-out/$1
     mkdir -p "$corpus" "$artifacts"
     cp -R "$top/fuzz/corpus/$target/." "$corpus/"
+    "$top/build-fuzz/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -malloc_limit_mb=512 \
+        -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" >"$scratch/$target.log" 2>&1
+}
+
+# As many targets at a time as there are processors, each with a processor to itself.
+jobs=$(nproc)
+declare -A pid_of
+for target in "${targets[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
     echo "=== $target: $seconds s ==="
-    if "$top/build-fuzz/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -malloc_limit_mb=512 \
-        -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" \
-        >"$scratch/$target.log" 2>&1; then
+    fuzz_one "$target" &
+    pid_of[$target]=$!
+done
+
+failed=()
+for target in "${targets[@]}"; do
+    if wait "${pid_of[$target]}"; then
+        echo "--- $target"
         grep -E '^stat::number_of_executed_units|^Done' "$scratch/$target.log" || true
     else
-        echo "$target FAILED; the input is in $artifacts/" >&2
+        echo "$target FAILED; the input is in $top/fuzz-out/$target/" >&2
         grep -v -E '^#[0-9]+' "$scratch/$target.log" | tail -60 >&2
         failed+=("$target")
     fi

@@ -85,7 +85,7 @@ public:
     // other classes.
     const std::vector<double>& numbers() const;
     // A char array with one row (or one column, or empty) as text. Throws otherwise. Texts
-    // come and go as UTF-8; a char array holds character codes 0 to 255 (others read as '?').
+    // come and go as UTF-8; a char array holds UTF-16 code units, as MATLAB stores text.
     std::string text() const;
     // The rows of a char array, trailing blanks removed.
     std::vector<std::string> textRows() const;
@@ -111,7 +111,7 @@ private:
     ValueClass class_ = ValueClass::Double;
     std::vector<std::size_t> dims_{0, 0};
     std::vector<double> numbers_;
-    std::string chars_;                    // char arrays: one code 0..255 per element, column-major
+    std::u16string chars_;                 // char arrays: UTF-16 code units, column-major
     std::vector<Value> cells_;             // cell arrays; struct arrays: element-major fields
     std::vector<std::string> fieldNames_;  // struct arrays
     std::string otherKind_;                // ValueClass::Other: what the file held

@@ -26,8 +26,8 @@ inline std::string systemReason(int error) {
 }
 
 struct ValueAccess {
-    // A char array of one code 0..255 per element, column-major.
-    static Value chars(std::vector<std::size_t> dims, std::string codes) {
+    // A char array of one UTF-16 code unit per element, column-major.
+    static Value chars(std::vector<std::size_t> dims, std::u16string codes) {
         Value v;
         v.class_ = ValueClass::Char;
         v.dims_ = std::move(dims);
@@ -63,7 +63,7 @@ struct ValueAccess {
         return v;
     }
 
-    static const std::string& codes(const Value& v) { return v.chars_; }
+    static const std::u16string& codes(const Value& v) { return v.chars_; }
     static const std::vector<Value>& slots(const Value& v) { return v.cells_; }
 };
 

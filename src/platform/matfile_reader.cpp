@@ -293,27 +293,27 @@ std::uint64_t charCode(const Bytes& b, std::uint32_t type, std::size_t at) {
         default: {
             const double x =
                 type == miSINGLE ? load<float>(b.at(at), swap) : load<double>(b.at(at), swap);
-            return x >= 0.0 && x <= 255.0 ? static_cast<std::uint64_t>(x) : 256;
+            return x >= 0.0 && x <= 65535.0 ? static_cast<std::uint64_t>(x) : 0xFFFD;
         }
     }
 }
 
-// One byte per character, codes above 255 as '?'.
-std::string charCodes(const Bytes& b, const Tag& data, std::size_t count) {
+// One UTF-16 code unit per character; a code that does not fit in one becomes U+FFFD.
+std::u16string charCodes(const Bytes& b, const Tag& data, std::size_t count) {
     if (count == 0) {
         return {};
     }
     if (data.type == miUTF8) {
-        std::string codes = codesFromUtf8(std::string_view(
+        std::u16string codes = codesFromUtf8(std::string_view(
             reinterpret_cast<const char*>(b.at(data.data)), static_cast<std::size_t>(data.size)));
-        codes.resize(count, ' ');
+        codes.resize(count, u' ');
         return codes;
     }
     const std::size_t size = typeSize(data.type);
-    std::string codes(count, ' ');
+    std::u16string codes(count, u' ');
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint64_t code = charCode(b, data.type, data.data + i * size);
-        codes[i] = code <= 0xFF ? static_cast<char>(code) : '?';
+        codes[i] = code <= 0xFFFF ? static_cast<char16_t>(code) : u'\uFFFD';
     }
     return codes;
 }
@@ -471,7 +471,7 @@ Value charArray(const Bytes& b, const ArrayHeader& h, std::size_t end) {
         return ValueAccess::other(h.dims, "complex char");
     }
     return ValueAccess::chars(h.dims,
-                              parts.empty() ? std::string() : charCodes(b, parts[0], h.count));
+                              parts.empty() ? std::u16string() : charCodes(b, parts[0], h.count));
 }
 
 // Sparse arrays: row indices, column starts, the real values and, when complex, the imaginary

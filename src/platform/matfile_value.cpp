@@ -33,8 +33,8 @@ std::size_t sequenceLength(unsigned char lead) {
 
 }  // namespace
 
-std::string codesFromUtf8(std::string_view utf8) {
-    std::string codes;
+std::u16string codesFromUtf8(std::string_view utf8) {
+    std::u16string codes;
     codes.reserve(utf8.size());
     std::size_t i = 0;
     while (i < utf8.size()) {
@@ -47,26 +47,48 @@ std::string codesFromUtf8(std::string_view utf8) {
             valid = (next & 0xC0) == 0x80;
             code = (code << 6) | (next & 0x3F);
         }
+        valid = valid && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
         if (!valid) {
-            codes.push_back(static_cast<char>(lead));
+            codes.push_back(lead);
             ++i;
             continue;
         }
-        codes.push_back(code <= 0xFF ? static_cast<char>(code) : '?');
+        if (code > 0xFFFF) {
+            code -= 0x10000;
+            codes.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+            codes.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+        } else {
+            codes.push_back(static_cast<char16_t>(code));
+        }
         i += length;
     }
     return codes;
 }
 
-std::string utf8FromCodes(std::string_view codes) {
+std::string utf8FromCodes(std::u16string_view codes) {
     std::string utf8;
     utf8.reserve(codes.size());
-    for (char c : codes) {
-        const auto code = static_cast<unsigned char>(c);
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        char32_t code = codes[i];
+        const bool high = code >= 0xD800 && code <= 0xDBFF;
+        if (high && i + 1 < codes.size() && codes[i + 1] >= 0xDC00 && codes[i + 1] <= 0xDFFF) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (codes[++i] - 0xDC00);
+        } else if (code >= 0xD800 && code <= 0xDFFF) {
+            code = 0xFFFD;
+        }
         if (code < 0x80) {
-            utf8.push_back(c);
-        } else {
+            utf8.push_back(static_cast<char>(code));
+        } else if (code < 0x800) {
             utf8.push_back(static_cast<char>(0xC0 | (code >> 6)));
+            utf8.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else if (code < 0x10000) {
+            utf8.push_back(static_cast<char>(0xE0 | (code >> 12)));
+            utf8.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            utf8.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else {
+            utf8.push_back(static_cast<char>(0xF0 | (code >> 18)));
+            utf8.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+            utf8.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
             utf8.push_back(static_cast<char>(0x80 | (code & 0x3F)));
         }
     }
@@ -192,7 +214,7 @@ Value Value::text(std::string_view text) {
 }
 
 Value Value::charMatrix(const std::vector<std::string>& rows) {
-    std::vector<std::string> codes;
+    std::vector<std::u16string> codes;
     std::size_t width = 0;
     for (const std::string& r : rows) {
         codes.push_back(detail::codesFromUtf8(r));
@@ -201,7 +223,7 @@ Value Value::charMatrix(const std::vector<std::string>& rows) {
     Value v;
     v.class_ = ValueClass::Char;
     v.dims_ = {rows.size(), width};
-    v.chars_.assign(rows.size() * width, ' ');
+    v.chars_.assign(rows.size() * width, u' ');
     for (std::size_t r = 0; r < codes.size(); ++r) {
         for (std::size_t c = 0; c < codes[r].size(); ++c) {
             v.chars_[r + c * rows.size()] = codes[r][c];
@@ -301,11 +323,11 @@ std::vector<std::string> Value::textRows() const {
     }
     std::vector<std::string> out;
     for (std::size_t r = 0; r < rows(); ++r) {
-        std::string line;
+        std::u16string line;
         for (std::size_t c = 0; c < cols(); ++c) {
             line.push_back(chars_[r + c * rows()]);
         }
-        line.erase(line.find_last_not_of(std::string(" \0", 2)) + 1);
+        line.erase(line.find_last_not_of(std::u16string(u" \0", 2)) + 1);
         out.push_back(detail::utf8FromCodes(line));
     }
     return out;

@@ -182,12 +182,9 @@ matvar_t* toMatio(const Value& value, const char* name) {
         return containerToMatio(value, name);
     }
     if (value.isChar()) {
-        // 16-bit codes, as MATLAB stores text. (matio would store 8-bit codes as UTF-8 data
-        // without converting them, which is wrong for every code above 127.)
-        std::vector<std::uint16_t> codes;
-        for (char c : ValueAccess::codes(value)) {
-            codes.push_back(static_cast<unsigned char>(c));
-        }
+        // 16-bit codes, as MATLAB stores text.
+        std::vector<std::uint16_t> codes(ValueAccess::codes(value).begin(),
+                                         ValueAccess::codes(value).end());
         void* data = codes.empty() ? nullptr : codes.data();
         return created(Mat_VarCreate(name, MAT_C_CHAR, MAT_T_UINT16, rank, dims.data(), data, 0));
     }

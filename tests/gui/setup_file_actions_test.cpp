@@ -112,6 +112,21 @@ TEST(SaveAndLoad, RestoreEveryControlExactlyAsTypedWithoutRedrawing) {
     EXPECT_EQ(p.state.counter, 2);
 }
 
+// What was typed is kept even when it is not a number yet, whatever its characters.
+TEST(SaveAndLoad, TypedTextsComeBackCharacterForCharacter) {
+    Program p;
+    const SetupControls typed{{5, 3, 12, 20, 4, 1, 40, 5}, {"1,15 – front", "0", "14 Ø", "46 mm"}};
+    set(p.controls, typed);
+    const std::filesystem::path file = p.folder() / "data" / "typed.mat";
+    answerWith(p, file);
+    p.press("save");
+    set(p.controls, changed);
+    answerWith(p, file);
+    p.press("load");
+    ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
+    EXPECT_EQ(read(p.controls), typed);
+}
+
 struct Fixture {
     const char* file;
     SetupControls controls;

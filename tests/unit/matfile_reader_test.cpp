@@ -182,7 +182,7 @@ TEST_P(ByteOrder, SmallElementsAreRead) {
     EXPECT_EQ(ab.numbers(), (std::vector<double>{-3, 9}));
 }
 
-// Character codes 0 to 255 are kept, others become '?', whatever type holds them.
+// Every character of the Basic Multilingual Plane is kept, whatever type holds it.
 TEST_P(ByteOrder, TextsOfEveryCharacterType) {
     const std::string utf8 = "Dä€";
     const File f = readBytes(e.file({
@@ -197,9 +197,9 @@ TEST_P(ByteOrder, TextsOfEveryCharacterType) {
         e.array(mxCHAR, {0, 0}, "none", {}),
     }));
     EXPECT_EQ(f.get("u8").text(), "Dä");
-    EXPECT_EQ(f.get("u16").text(), "Dä?");
-    EXPECT_EQ(f.get("utf16").text(), "Dä?");
-    EXPECT_EQ(f.get("utf8").text(), "Dä?");
+    EXPECT_EQ(f.get("u16").text(), utf8);
+    EXPECT_EQ(f.get("utf16").text(), utf8);
+    EXPECT_EQ(f.get("utf8").text(), utf8);
     EXPECT_EQ(f.get("rows").textRows(), (std::vector<std::string>{"ab", "c"}));
     EXPECT_EQ(f.get("none").text(), "");
 }

@@ -265,6 +265,7 @@ Variables everyKind() {
         {"logical", Value::numeric(ValueClass::Logical, {2, 1}, {1, 0})},
         {"text", Value::text("1.15")},
         {"latin", Value::text("Dämpfer")},
+        {"unicode", Value::text("36 Ω ± 0.5 🏁")},  // beyond Latin-1 and beyond U+FFFF
         {"notext", Value::text("")},
         {"chars", Value::charMatrix({"ab", "cde"})},
         {"list", Value::cellRow({Value::text("S1"), Value::text("S2"), Value::text("S3")})},
@@ -296,6 +297,8 @@ TEST_P(MatFileWrite, EveryKindReadsBackUnchanged) {
     }
     EXPECT_EQ(f.names(), names);
     EXPECT_EQ(f.get("latin").text(), "Dämpfer");
+    EXPECT_EQ(f.get("unicode").text(), "36 Ω ± 0.5 🏁");
+    EXPECT_EQ(f.get("unicode").cols(), 13u);  // the flag takes two UTF-16 code units
     EXPECT_FALSE(fs::exists(folder / "kinds.mat.partial"));
 }
 

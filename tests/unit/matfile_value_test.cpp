@@ -64,10 +64,12 @@ TEST(MatValue, TextRowsAndLists) {
     }
 }
 
-TEST(MatValue, LatinOneTextsComeBackAsUtf8) {
-    const Value t = Value::text("Stoßdämpfer 5 €");
-    EXPECT_EQ(t.numel(), 15u);  // one element per character; the euro sign is beyond 255
-    EXPECT_EQ(t.text(), "Stoßdämpfer 5 ?");
+TEST(MatValue, TextsKeepEveryCharacter) {
+    const Value t = Value::text("Stoßdämpfer 5 € 🏁");
+    EXPECT_EQ(t.numel(), 18u);  // one element per character, two for the flag beyond U+FFFF
+    EXPECT_EQ(t.text(), "Stoßdämpfer 5 € 🏁");
+    // A byte that is not UTF-8 is taken as the Latin-1 character it stands for.
+    EXPECT_EQ(Value::text("D\xE4mpfer").text(), "Dämpfer");
 }
 
 TEST(MatValue, CellAndStructAccess) {

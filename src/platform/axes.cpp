@@ -222,14 +222,33 @@ void Axes::applyAutomaticLimits() {
         return;
     }
     rescaleAxes(true);
-    // A single point or a flat line gets a little room around it.
+    // A single point or a flat line gets a tenth of its value as room on either side. A line
+    // whose values differ only by rounding is flat too, not a sawtooth over the whole height.
     for (QCPAxis* axis : {xAxis, yAxis}) {
-        QCPRange r = axis->range();
-        if (r.size() == 0) {
-            const double pad = r.lower == 0 ? 1 : std::abs(r.lower) * 0.1;
-            axis->setRange(r.lower - pad, r.upper + pad);
+        const QCPRange drawn = dataRange(axis);
+        if (drawn.size() <= 1e-9 * std::max(std::abs(drawn.lower), std::abs(drawn.upper))) {
+            const double middle = drawn.center();
+            const double pad = middle == 0 ? 1 : std::abs(middle) * 0.1;
+            axis->setRange(middle - pad, middle + pad);
         }
     }
+}
+
+// The span of the visible lines along `axis`, the one that fitting covers.
+QCPRange Axes::dataRange(const QCPAxis* axis) {
+    QCPRange span;
+    bool any = false;
+    for (int i = 0; i < plottableCount(); ++i) {
+        const QCPAbstractPlottable* line = plottable(i);
+        bool found = false;
+        const QCPRange r =
+            line->keyAxis() == axis ? line->getKeyRange(found) : line->getValueRange(found);
+        if (found && line->visible()) {
+            span = any ? QCPRange(std::min(span.lower, r.lower), std::max(span.upper, r.upper)) : r;
+            any = true;
+        }
+    }
+    return span;
 }
 
 void Axes::setYReversed(bool reversed) {

@@ -114,6 +114,7 @@ private:
     // drawn or their limits are read or changed.
     void fitAutomaticLimits();
     void applyAutomaticLimits();
+    QCPRange dataRange(const QCPAxis* axis);
     void applyLimits();
     void requestRedraw();
     QCPItemText* titleItem();

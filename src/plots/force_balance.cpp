@@ -72,12 +72,13 @@ Vector sampleCorner(const std::vector<CurveRecord>& plotdata, int curve, bool co
     return out;
 }
 
-// 100 * front / (front + rear); NaN where the two sum to zero.
+// 100 * front / (front + rear), the fraction taken first so that equal front and rear give
+// exactly 50; NaN where the two sum to zero.
 Vector frontShare(const Vector& front, const Vector& rear) {
     Vector out(front.size());
     for (std::size_t i = 0; i < front.size(); ++i) {
         const double sum = front[i] + rear[i];
-        out[i] = sum == 0.0 ? std::numeric_limits<double>::quiet_NaN() : 100 * front[i] / sum;
+        out[i] = sum == 0.0 ? std::numeric_limits<double>::quiet_NaN() : 100 * (front[i] / sum);
     }
     return out;
 }

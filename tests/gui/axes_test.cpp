@@ -33,6 +33,18 @@ TEST(Axes, AutomaticLimitsCoverEveryLineDrawnSoFar) {
     EXPECT_EQ(axes.yLimits(), QCPRange(7, 9));
 }
 
+// A flat line, also one that differs from flat only by rounding, is shown with a tenth of its
+// value as room on either side; a line at zero with 1 on either side.
+TEST(Axes, FlatLinesGetRoomAroundThem) {
+    Axes axes("test", nullptr);
+    axes.plot({0, 1, 2}, {75, 75 + 1e-14, 75 - 1e-14}, LineSpec::parse("k"));
+    EXPECT_EQ(axes.xLimits(), QCPRange(0, 2));
+    EXPECT_EQ(axes.yLimits(), QCPRange(67.5, 82.5));
+    axes.plot({3}, {0}, LineSpec::parse("k"));
+    EXPECT_EQ(axes.xLimits(), QCPRange(2.7, 3.3));
+    EXPECT_EQ(axes.yLimits(), QCPRange(-1, 1));
+}
+
 TEST(Axes, LimitsFittedBeforeEmptyingStay) {
     Axes axes("test", nullptr);
     axes.plot({0, 1}, {0, 1}, LineSpec::parse("b"));

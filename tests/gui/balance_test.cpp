@@ -108,12 +108,13 @@ TEST(Balance, FourIdenticalCurvesAreFiftyPercentFrontWhereverTheyHaveForce) {
             const auto& front = forces[std::size_t(2 * k)].y;  // compression, then rebound
             for (std::size_t i = 0; i < front.size(); ++i) {
                 if (front[i] != 0) {
-                    EXPECT_NEAR(shares[std::size_t(k)].y[i], 50, 1e-12) << i;
+                    EXPECT_EQ(shares[std::size_t(k)].y[i], 50) << i;
                 } else {
                     EXPECT_TRUE(std::isnan(shares[std::size_t(k)].y[i])) << i;
                 }
             }
         }
+        EXPECT_EQ(balanceAxes(p, t).yLimits(), QCPRange(45, 55));  // a flat line, room around it
         EXPECT_TRUE(force(p, t).zoomEnabled());
         EXPECT_TRUE(balanceAxes(p, t).zoomEnabled());
     }

@@ -44,7 +44,7 @@ QLabel* cell(const SheetText& text) {
 }
 
 // Prints the sheet the button belongs to. The button is not run by the action processor, so
-// it reports its own errors (no printer, a printer that cannot be opened).
+// it reports its own errors (a printer that cannot be opened).
 void printSheet(platform::Figure& sheet, platform::UserInterface& ui) {
     try {
         ui.print(sheet, sheetPagePlacement(sheet.pageSetup()), platform::PrintRoute::Dialog);

@@ -61,7 +61,9 @@ bool QtUserInterface::systemHasPrinter() {
 }
 
 bool QtUserInterface::print(Figure& window, PagePlacement placement, PrintRoute route) {
-    if (!printerInstalled_()) {
+    // Without a printer the dialog still offers printing into a PDF file; only a page meant
+    // for the default printer has nowhere to go.
+    if (route == PrintRoute::DefaultPrinter && !printerInstalled_()) {
         throw Error("No printer is installed on this computer, so \"" +
                     window.windowTitle().toStdString() +
                     "\" cannot be printed. Install a printer and press Print again.");

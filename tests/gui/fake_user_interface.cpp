@@ -20,11 +20,14 @@ std::optional<platform::FileChoice> FakeUserInterface::answer(const std::string&
 
 bool FakeUserInterface::print(platform::Figure& window, platform::PagePlacement placement,
                               platform::PrintRoute route) {
-    if (!printerInstalled) {
+    if (route == platform::PrintRoute::DefaultPrinter && !printerInstalled) {
         throw Error("No printer is installed on this computer.");
     }
     if (route == platform::PrintRoute::Dialog && cancelPrintDialog) {
         return false;
+    }
+    if (printerFails) {
+        throw Error("The printer \"office\" could not be opened.");
     }
     printed.push_back({window.windowTitle().toStdString(), placement, route});
     if (pdfFolder) {

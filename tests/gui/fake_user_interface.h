@@ -30,7 +30,8 @@ public:
     std::vector<Dialog> dialogs;
     std::vector<std::string> errors;
     std::vector<PrintJob> printed;
-    bool printerInstalled = true;
+    bool printerInstalled = true;  // without one, only the dialog can print (into a PDF file)
+    bool printerFails = false;     // the chosen printer cannot be opened
     bool cancelPrintDialog = false;
     // When set, every printed page also goes into a PDF file in this folder.
     std::optional<std::filesystem::path> pdfFolder;

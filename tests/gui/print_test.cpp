@@ -66,12 +66,21 @@ TEST(Print, ACancelledDialogPrintsNothing) {
     EXPECT_EQ(p.figures.current(), 1);
 }
 
-TEST(Print, WithoutAPrinterTheUserIsToldSo) {
+// Without a printer the dialog can still print into a PDF file; the turn windows, meant for
+// the default printer, cannot be printed, and the user is told so.
+TEST(Print, WithoutAPrinterTheDialogStillPrintsAndTheTurnWindowsAreRefused) {
     Program p;
     p.ui.printerInstalled = false;
     p.press("print");
+    EXPECT_TRUE(p.ui.errors.empty());
+    ASSERT_EQ(p.ui.printed.size(), 1u);
+    EXPECT_EQ(p.ui.printed[0].windowTitle, "Damper Curve Comparison");
+
+    p.controls.setValue("printall", 1);
+    p.press("print");
     ASSERT_EQ(p.ui.errors.size(), 1u);
     EXPECT_NE(p.ui.errors[0].find("No printer"), std::string::npos) << p.ui.errors[0];
+    EXPECT_EQ(p.ui.printed.size(), 2u);
     EXPECT_EQ(p.figures.current(), 1);
 }
 
@@ -79,12 +88,12 @@ TEST(Print, TheProgramsPrintingSaysWhichWindowCannotBePrintedWithoutAPrinter) {
     Program p;
     platform::QtUserInterface ui([] { return false; });
     try {
-        ui.print(p.window(2), comparisonPage, PrintRoute::Dialog);
-        FAIL() << "printing without a printer must fail";
+        ui.print(p.window(3), turnPage, PrintRoute::DefaultPrinter);
+        FAIL() << "printing on the default printer without a printer must fail";
     } catch (const Error& e) {
         const std::string m = e.what();
         EXPECT_NE(m.find("No printer is installed"), std::string::npos) << m;
-        EXPECT_NE(m.find("Damper Curve Comparison"), std::string::npos) << m;
+        EXPECT_NE(m.find("Left Hand Turn"), std::string::npos) << m;
     }
 }
 

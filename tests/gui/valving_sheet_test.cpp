@@ -166,14 +166,14 @@ TEST(ValvingSheet, PrintPrintsItsOwnSheetThroughThePrintDialog) {
     EXPECT_EQ(ui.windows[1], own.sheets[0]);
 }
 
-TEST(ValvingSheet, PrintWithoutAPrinterSaysSoAndKeepsTheSheet) {
+TEST(ValvingSheet, APrinterThatFailsIsReportedAndTheSheetStays) {
     Program p;
     NewSheets opened(p, 1);
     ASSERT_EQ(opened.sheets.size(), 1u);
-    p.ui.printerInstalled = false;
+    p.ui.printerFails = true;
     opened.sheets[0]->findChild<QPushButton*>("Pushbutton1")->click();
     ASSERT_EQ(p.ui.errors.size(), 1u);
-    EXPECT_NE(p.ui.errors[0].find("printer"), std::string::npos) << p.ui.errors[0];
+    EXPECT_EQ(p.ui.errors[0], "The printer \"office\" could not be opened.");
     EXPECT_TRUE(opened.sheets[0]->isVisible());
 }
 

@@ -209,8 +209,15 @@ struct CurveNumberCase {
     const char* text;
     std::size_t stored;
     std::size_t number;   // 0: refused
-    const char* message;  // the refusal
+    std::string message;  // the refusal
 };
+
+// The refusal of a text that is not a whole number from 1, with two curves plotted.
+std::string notACurveNumber(const std::string& text) {
+    return "'" + text +
+           "' is not a curve number: the curve to export is chosen by a whole number from 1 "
+           "(2 curves are plotted).";
+}
 
 class CurveNumber : public ::testing::TestWithParam<CurveNumberCase> {};
 
@@ -224,33 +231,22 @@ TEST_P(CurveNumber, WholeNumberFromOneToTheStoredCurves) {
         chosenCurveNumber(c.text, c.stored, "export");
         FAIL() << "accepted " << c.text;
     } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), c.message);
+        EXPECT_EQ(e.what(), c.message);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CurveNumber,
-    ::testing::Values(
-        CurveNumberCase{"1", 1, 1, ""}, CurveNumberCase{" 2 ", 2, 2, ""},
-        CurveNumberCase{"14", 14, 14, ""},
-        CurveNumberCase{"3", 2, 0, "Curve 3 is not stored: 2 curves are plotted."},
-        CurveNumberCase{"1", 0, 0, "Curve 1 is not stored: no curves are plotted."},
-        CurveNumberCase{"2", 1, 0, "Curve 2 is not stored: 1 curve is plotted."},
-        CurveNumberCase{"1.5", 2, 0,
-                        "'1.5' is not a curve number: the curve to export is chosen by a whole "
-                        "number from 1 (2 curves are plotted)."},
-        CurveNumberCase{"0", 2, 0,
-                        "'0' is not a curve number: the curve to export is chosen by a whole "
-                        "number from 1 (2 curves are plotted)."},
-        CurveNumberCase{"-1", 2, 0,
-                        "'-1' is not a curve number: the curve to export is chosen by a whole "
-                        "number from 1 (2 curves are plotted)."},
-        CurveNumberCase{"", 2, 0,
-                        "'' is not a curve number: the curve to export is chosen by a whole "
-                        "number from 1 (2 curves are plotted)."},
-        CurveNumberCase{"two", 2, 0,
-                        "'two' is not a curve number: the curve to export is chosen by a whole "
-                        "number from 1 (2 curves are plotted)."}));
+    ::testing::Values(CurveNumberCase{"1", 1, 1, ""}, CurveNumberCase{" 2 ", 2, 2, ""},
+                      CurveNumberCase{"14", 14, 14, ""},
+                      CurveNumberCase{"3", 2, 0, "Curve 3 is not stored: 2 curves are plotted."},
+                      CurveNumberCase{"1", 0, 0, "Curve 1 is not stored: no curves are plotted."},
+                      CurveNumberCase{"2", 1, 0, "Curve 2 is not stored: 1 curve is plotted."},
+                      CurveNumberCase{"1.5", 2, 0, notACurveNumber("1.5")},
+                      CurveNumberCase{"0", 2, 0, notACurveNumber("0")},
+                      CurveNumberCase{"-1", 2, 0, notACurveNumber("-1")},
+                      CurveNumberCase{"", 2, 0, notACurveNumber("")},
+                      CurveNumberCase{"two", 2, 0, notACurveNumber("two")}));
 
 TEST(CurveNumberPurpose, NamesWhatIsBeingChosen) {
     try {

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "files/setup_file.h"
+#include "core/formats/setup_file.h"
 #include "make-workdir/sample_data.h"
 
 extern char** environ;

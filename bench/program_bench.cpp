@@ -7,7 +7,7 @@
 #include <iostream>
 
 #include "app/startup.h"
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace kav::bench {
 

@@ -9,10 +9,10 @@
 #include <functional>
 #include <string>
 
-#include "app/shared_state.h"
+#include "actions/shared_state.h"
 #include "platform/figure.h"
 #include "platform/user_interface.h"
-#include "processor/processor.h"
+#include "actions/processor.h"
 
 namespace kav::bench {
 

@@ -9,8 +9,8 @@
 #include <exception>
 #include <iostream>
 
-#include "processor/damper_synthesis.h"
-#include "processor/valving_data.h"
+#include "core/damper_synthesis.h"
+#include "core/valving_data.h"
 #include "sample_folder.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <span>
 #include <string>
 
-#include "platform/error.h"
-#include "platform/matfile.h"
+#include "core/error.h"
+#include "core/matfile/matfile.h"
 
 namespace {
 

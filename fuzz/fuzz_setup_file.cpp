@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string>
 
-#include "files/setup_file.h"
-#include "platform/error.h"
+#include "core/formats/setup_file.h"
+#include "core/error.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <iostream>
 
-#include "app/shared_state.h"
+#include "actions/shared_state.h"
 #include "app/startup.h"
-#include "platform/error.h"
+#include "core/error.h"
 #include "platform/qt_user_interface.h"
-#include "processor/processor.h"
+#include "actions/processor.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

@@ -2,8 +2,8 @@
 
 #include "platform/axes.h"
 #include "platform/bitmap.h"
-#include "plots/plot_windows.h"
-#include "processor/action_context.h"
+#include "windows/plot_windows.h"
+#include "actions/action_context.h"
 
 namespace kav {
 

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "app/main_window.h"
-#include "app/shared_state.h"
+#include "windows/main_window.h"
+#include "actions/shared_state.h"
 #include "platform/figure.h"
 
 namespace kav {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace kav::platform {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
-#include "platform/numeric.h"
+#include "core/numeric.h"
 
 namespace kav::platform {
 

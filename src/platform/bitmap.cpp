@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace kav::platform {
 

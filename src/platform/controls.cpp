@@ -4,7 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace kav::platform {
 

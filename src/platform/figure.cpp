@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "platform/axes.h"
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace kav::platform {
 

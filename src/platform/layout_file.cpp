@@ -1,7 +1,7 @@
 #include "platform/layout_file.h"
 
 #include "platform/bitmap.h"
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace kav::platform {
 

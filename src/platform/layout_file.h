@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/graphics.h"
-#include "platform/matfile.h"
+#include "core/matfile/matfile.h"
 
 namespace kav::platform {
 

@@ -2,7 +2,7 @@
 
 #include <QPdfWriter>
 
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace kav::platform {
 

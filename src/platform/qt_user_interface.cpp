@@ -8,7 +8,7 @@
 #include <QPrinterInfo>
 #include <QThread>
 
-#include "platform/error.h"
+#include "core/error.h"
 #include "platform/printing.h"
 
 namespace kav::platform {

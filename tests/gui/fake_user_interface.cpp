@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace kav::test {
 

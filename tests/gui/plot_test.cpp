@@ -6,9 +6,9 @@
 #include <functional>
 
 #include "make-workdir/sample_data.h"
-#include "platform/matfile.h"
-#include "processor/curve_colours.h"
-#include "processor/damper_synthesis.h"
+#include "core/matfile/matfile.h"
+#include "core/curve_colours.h"
+#include "core/damper_synthesis.h"
 #include "program.h"
 
 namespace kav::test {

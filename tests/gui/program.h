@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <string>
 
-#include "app/shared_state.h"
+#include "actions/shared_state.h"
 #include "fake_user_interface.h"
 #include "platform/axes.h"
 #include "platform/controls.h"
 #include "platform/figure.h"
-#include "processor/processor.h"
+#include "actions/processor.h"
 
 namespace kav::test {
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/matfile.h"
-#include "processor/damper_synthesis.h"
+#include "core/matfile/matfile.h"
+#include "core/damper_synthesis.h"
 #include "program.h"
 
 namespace kav::test {

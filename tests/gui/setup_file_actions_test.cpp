@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/matfile.h"
+#include "core/matfile/matfile.h"
 #include "program.h"
 #include "test_files.h"
 

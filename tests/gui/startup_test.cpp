@@ -10,8 +10,8 @@
 #include <QRadioButton>
 
 #include "app/startup.h"
-#include "platform/error.h"
-#include "platform/matfile.h"
+#include "core/error.h"
+#include "core/matfile/matfile.h"
 #include "program.h"
 
 namespace kav::test {

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "files/file_bytes.h"
+#include "core/file_bytes.h"
 #include "program.h"
 #include "test_files.h"
 #include "wheel_samples.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "auxiliary/valving_sheet.h"
+#include "windows/valving_sheet.h"
 #include "program.h"
 
 namespace kav::test {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
-#include "processor/curve_record.h"
+#include "core/curve_record.h"
 
 namespace kav::test {
 

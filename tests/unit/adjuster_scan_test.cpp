@@ -8,8 +8,8 @@
 #include <string>
 
 #include "make-workdir/sample_data.h"
-#include "platform/error.h"
-#include "processor/adjuster_scan.h"
+#include "core/error.h"
+#include "core/adjuster_scan.h"
 
 namespace kav {
 namespace {

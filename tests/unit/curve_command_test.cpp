@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "files/export_block.h"
-#include "files/setup_file.h"
+#include "core/export_block.h"
+#include "core/formats/setup_file.h"
 #include "kavplm-curve/curve_command.h"
-#include "platform/matfile.h"
-#include "processor/damper_synthesis.h"
+#include "core/matfile/matfile.h"
+#include "core/damper_synthesis.h"
 #include "temp_folder.h"
 
 namespace kav {

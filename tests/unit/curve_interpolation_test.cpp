@@ -1,4 +1,4 @@
-#include "processor/curve_interpolation.h"
+#include "core/curve_interpolation.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,8 +9,8 @@
 #include <string>
 
 #include "error_of.h"
-#include "platform/error.h"
-#include "platform/spline.h"
+#include "core/error.h"
+#include "core/spline.h"
 
 namespace kav {
 namespace {

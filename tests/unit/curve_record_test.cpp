@@ -1,8 +1,8 @@
-#include "processor/curve_record.h"
+#include "core/curve_record.h"
 
 #include <gtest/gtest.h>
 
-#include "processor/curve_sampling.h"
+#include "core/curve_sampling.h"
 
 namespace kav {
 namespace {

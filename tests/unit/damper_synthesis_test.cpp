@@ -1,4 +1,4 @@
-#include "processor/damper_synthesis.h"
+#include "core/damper_synthesis.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "error_of.h"
-#include "platform/error.h"
-#include "platform/matfile.h"
-#include "processor/curve_interpolation.h"
+#include "core/error.h"
+#include "core/matfile/matfile.h"
+#include "core/curve_interpolation.h"
 
 namespace kav {
 namespace {

@@ -1,8 +1,8 @@
-#include "files/dynamometer_file.h"
+#include "core/formats/dynamometer_file.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace kav {
 namespace {

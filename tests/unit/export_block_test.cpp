@@ -1,4 +1,4 @@
-#include "files/export_block.h"
+#include "core/export_block.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <locale>
 #include <sstream>
 
-#include "files/file_bytes.h"
-#include "files/text_table.h"
-#include "platform/error.h"
+#include "core/file_bytes.h"
+#include "core/formats/text_table.h"
+#include "core/error.h"
 #include "temp_folder.h"
 
 namespace kav {

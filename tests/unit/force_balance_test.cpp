@@ -1,4 +1,4 @@
-#include "plots/force_balance.h"
+#include "core/force_balance.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace kav {
 namespace {

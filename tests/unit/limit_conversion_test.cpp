@@ -1,4 +1,4 @@
-#include "processor/limit_conversion.h"
+#include "core/limit_conversion.h"
 
 #include <gtest/gtest.h>
 

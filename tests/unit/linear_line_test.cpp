@@ -1,11 +1,11 @@
-#include "processor/linear_line.h"
+#include "core/linear_line.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace kav {
 namespace {

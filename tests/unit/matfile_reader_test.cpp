@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/error.h"
-#include "platform/matfile.h"
+#include "core/error.h"
+#include "core/matfile/matfile.h"
 
 namespace kav::mat {
 namespace {

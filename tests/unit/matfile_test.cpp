@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "error_of.h"
-#include "platform/error.h"
-#include "platform/matfile.h"
+#include "core/error.h"
+#include "core/matfile/matfile.h"
 #include "temp_folder.h"
 
 namespace kav::mat {

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/error.h"
-#include "platform/matfile.h"
-#include "processor/valving_data.h"
+#include "core/error.h"
+#include "core/matfile/matfile.h"
+#include "core/valving_data.h"
 #include "temp_folder.h"
 
 namespace kav::sample {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "make-workdir/sample_data.h"
-#include "processor/damper_synthesis.h"
+#include "core/damper_synthesis.h"
 
 namespace kav {
 namespace {

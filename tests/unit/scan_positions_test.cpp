@@ -1,10 +1,10 @@
-#include "processor/scan_positions.h"
+#include "core/scan_positions.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace kav {
 namespace {

@@ -1,4 +1,4 @@
-#include "auxiliary/setting_codes.h"
+#include "core/setting_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace kav {
 namespace {

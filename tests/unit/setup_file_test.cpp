@@ -1,4 +1,4 @@
-#include "files/setup_file.h"
+#include "core/formats/setup_file.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,9 +7,9 @@
 #include <csignal>
 #include <fstream>
 
-#include "files/file_bytes.h"
-#include "platform/error.h"
-#include "platform/matfile.h"
+#include "core/file_bytes.h"
+#include "core/error.h"
+#include "core/matfile/matfile.h"
 #include "temp_folder.h"
 
 namespace kav {

@@ -1,4 +1,4 @@
-#include "platform/spline.h"
+#include "core/spline.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace kav {
 namespace {

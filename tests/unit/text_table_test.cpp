@@ -1,8 +1,8 @@
-#include "files/text_table.h"
+#include "core/formats/text_table.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace kav {
 namespace {

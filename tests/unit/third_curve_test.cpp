@@ -1,4 +1,4 @@
-#include "files/third_curve.h"
+#include "core/third_curve.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "error_of.h"
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace kav {
 namespace {

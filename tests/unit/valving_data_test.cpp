@@ -1,4 +1,4 @@
-#include "processor/valving_data.h"
+#include "core/valving_data.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "error_of.h"
-#include "platform/error.h"
-#include "platform/matfile.h"
+#include "core/error.h"
+#include "core/matfile/matfile.h"
 #include "temp_folder.h"
 
 namespace kav {

@@ -6,11 +6,11 @@
 #include <optional>
 #include <ostream>
 
-#include "files/export_block.h"
-#include "files/setup_items.h"
-#include "platform/error.h"
-#include "processor/damper_synthesis.h"
-#include "processor/valving_data.h"
+#include "core/export_block.h"
+#include "core/formats/setup_items.h"
+#include "core/error.h"
+#include "core/damper_synthesis.h"
+#include "core/valving_data.h"
 
 namespace kav::curvecmd {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "processor/curve_record.h"
+#include "core/curve_record.h"
 
 namespace kav::curvecmd {
 

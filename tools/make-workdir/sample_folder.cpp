@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "make-workdir/sample_data.h"
-#include "platform/error.h"
-#include "processor/valving_data.h"
+#include "core/error.h"
+#include "core/valving_data.h"
 
 namespace kav::sample {
 

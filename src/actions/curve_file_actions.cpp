@@ -1,0 +1,50 @@
+// "import" and "export": a measured curve read from a text table and drawn for comparison; a
+// stored curve sampled at 20 velocities and appended to data/export.txt.
+
+#include "core/export_block.h"
+#include "core/file_bytes.h"
+#include "actions/file_dialog.h"
+#include "core/formats/text_table.h"
+#include "platform/busy_pointer.h"
+#include "actions/actions.h"
+#include "actions/curve_plotting.h"
+
+namespace kav {
+
+namespace {
+
+// The short wait of an export, with the busy pointer showing.
+constexpr int exportWaitMilliseconds = 800;
+
+}  // namespace
+
+void importCurve(ActionContext& context) {
+    const std::optional<std::filesystem::path> file =
+        chooseFile(context, FileDialog::Open, "Select an Import File...", "*.txt");
+    if (!file) {
+        return;
+    }
+    // The table and the limits it is drawn in are checked before the held table is replaced.
+    TextTable table = readImportTable(readFileBytes(*file), file->string());
+    typedLimits(context.controls);
+    context.state.import = std::move(table);
+    // The imported curve is drawn now whatever "holdimport" says; the box only decides
+    // whether later redraws bring it back.
+    heldCurveRedraw(context, true, false);
+    context.figures.makeCurrent(mainWindow);
+}
+
+void exportCurve(ActionContext& context) {
+    SharedState& s = context.state;
+    context.figures.makeCurrent(mainWindow);
+    const std::size_t index =
+        chosenCurveNumber(context.controls.text("plotindex"), std::size_t(s.counter - 1), "export");
+    platform::BusyPointer busy(&context.main());
+    context.ui.pause(exportWaitMilliseconds);
+    const bool siUnits = s.usunits.get() != 1;
+    const std::string block = exportBlock(s.curve(int(index)), index, siUnits);
+    appendExportBlock(s.directory.get() / "export.txt", block);
+    context.figures.makeCurrent(mainWindow);
+}
+
+}  // namespace kav

@@ -1,0 +1,234 @@
+#include "actions/curve_plotting.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/axes.h"
+#include "core/error.h"
+#include "core/curve_colours.h"
+
+namespace kav {
+
+namespace {
+
+using platform::LineSpec;
+using platform::TextStyle;
+
+const LineSpec blankLine = LineSpec::parse("w");
+const LineSpec importLine = LineSpec::parse("b--");
+const LineSpec roehrigLine = LineSpec::parse("k--");
+
+platform::Rgb colourOf(int curve) {
+    const CurveColour& c = linjetyp[std::size_t(curve - 1)];
+    return {c.r, c.g, c.b};
+}
+
+TextStyle times(double size, bool italic) {
+    TextStyle s;
+    s.family = "Times";
+    s.pointSize = size;
+    s.italic = italic;
+    return s;
+}
+
+// The white line from (0, -10000) to (0.25, 5000) that an empty plot starts with.
+void drawBlankLine(platform::Axes& axes) {
+    axes.plot({0.0, 0.25}, {-10000.0, 5000.0}, blankLine);
+}
+
+void setUnitLabels(platform::Axes& axes, bool si) {
+    axes.setXLabel(si ? "Velocity (m/s)" : "Velocity (inches/s)", times(10, true));
+    axes.setYLabel(si ? "Force (N)" : "Force (lbs)", times(10, true));
+}
+
+double requireTyped(const platform::Controls& controls, const char* tag, const char* label) {
+    const std::string text = controls.text(tag);
+    const std::optional<double> value = parseNumber(text);
+    if (!value) {
+        throw Error(std::string("The axis limit ") + label + " does not hold a number: '" + text +
+                    "'.");
+    }
+    return *value;
+}
+
+// The two branches of an overlay drawn as a pair of lines, then kept.
+void drawPair(platform::Axes& axes, const Vector& x1, const Vector& y1, const Vector& x2,
+              const Vector& y2, const LineSpec& line) {
+    axes.plot(x1, y1, line);
+    axes.hold(true);
+    axes.plot(x2, y2, line);
+    axes.hold(true);
+}
+
+void finishOverlay(platform::Figure& window, platform::Axes& axes, const TypedLimits& limits) {
+    axes.setGrid(true);
+    window.setZoom(true);
+    axes.setLimits(limits.xmin, limits.xmax, limits.ymin, limits.ymax);
+}
+
+void drawImport(platform::Axes& axes, const TextTable& import) {
+    requireColumns(import, 3, "The imported curve", "velocity, compression and rebound force");
+    const Vector velocity = import.column(0);
+    drawPair(axes, velocity, import.column(1), velocity, import.column(2), importLine);
+}
+
+// The dynamometer run folded onto positive velocities, forces taken from the force at the
+// last sample that did not move outwards (velocity zero or below).
+void drawShockData(platform::Axes& axes, const ShockData& run) {
+    std::optional<double> offset;
+    const std::size_t n = std::min(run.velocity.size(), run.force.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (run.velocity[i] <= 0) {
+            offset = run.force[i];
+        }
+    }
+    if (!offset) {
+        throw Error(
+            "The dynamometer run of the loaded set-up has no sample at zero or negative "
+            "velocity, so its force offset is unknown.");
+    }
+    Vector speed(n);
+    Vector force(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        speed[i] = std::abs(run.velocity[i]);
+        force[i] = run.force[i] - *offset;
+    }
+    axes.plot(speed, force, roehrigLine);
+    axes.hold(true);
+}
+
+void drawLegend(platform::Axes& legend, const std::vector<CurveRecord>& plotdata, int counter) {
+    legend.setAxesVisible(false);
+    legend.empty();
+    for (int i = 1; i < counter; ++i) {
+        const CurveRecord& r = plotdata[std::size_t(i - 1)];
+        const double y = legendHeight(i);
+        legend.squareMarker(0.05, y, colourOf(i));
+        legend.text(0.1, y, QString::fromStdString(r.curveID1), times(7, false));
+        legend.text(0.1, y - 0.02, QString::fromStdString(r.curveID2), times(7, false));
+        legend.setLimits(0, 1, 0, 1);
+        legend.setAxesVisible(false);
+        legend.hold(true);
+    }
+}
+
+}  // namespace
+
+TypedLimits typedLimits(const platform::Controls& controls) {
+    const TypedLimits limits{
+        requireTyped(controls, "xmin", "vmin"), requireTyped(controls, "xmax", "vmax"),
+        requireTyped(controls, "ymin", "fmin"), requireTyped(controls, "ymax", "fmax")};
+    if (!(limits.xmin < limits.xmax)) {
+        throw Error("The velocity limits are empty: vmin must be below vmax.");
+    }
+    if (!(limits.ymin < limits.ymax)) {
+        throw Error("The force limits are empty: fmin must be below fmax.");
+    }
+    return limits;
+}
+
+void plotfunctionmk2(ActionContext& context, const std::vector<CurveRecord>& plotdata,
+                     platform::Axes& plothandle, platform::Axes& IDhandle, int counter,
+                     const TextTable& import, const ShockData& shockData) {
+    const bool si = context.controls.value("SIUnits") == 1;
+    const UnitFactors units = UnitFactors::of(si);
+    const bool holdimport = context.controls.value("holdimport") == 1;
+    const bool holdroehrig = context.controls.value("holdroehrig") == 1;
+    const TypedLimits limits = typedLimits(context.controls);
+    if (counter - 1 > maxCurves || counter - 1 > int(plotdata.size())) {
+        throw Error("Only " + std::to_string(plotdata.size()) + " curves are stored; " +
+                    std::to_string(counter - 1) + " cannot be drawn.");
+    }
+
+    platform::Figure& window = context.figures.makeCurrent(comparisonWindow);
+    plothandle.hold(false);
+    plothandle.empty();
+    drawBlankLine(plothandle);
+    window.setZoom(true);
+    for (int i = 1; i < counter; ++i) {
+        const WheelCurve wheel = wheelCurve(plotdata[std::size_t(i - 1)], units);
+        const LineSpec colour{colourOf(i), platform::LineStyle::Solid};
+        plothandle.plot(wheel.compression_velocity, wheel.compression_force, colour);
+        plothandle.hold(true);
+        plothandle.plot(wheel.rebound_velocity, wheel.rebound_force, colour);
+    }
+    plothandle.setTitle("Damper Curve Comparison", times(10, true));
+    setUnitLabels(plothandle, si);
+    plothandle.setLimits(limits.xmin, limits.xmax, limits.ymin, limits.ymax);
+    plothandle.setGrid(true);
+
+    drawLegend(IDhandle, plotdata, counter);
+
+    if (holdimport) {
+        drawImport(plothandle, import);
+        finishOverlay(window, plothandle, limits);
+    }
+    if (holdroehrig) {
+        drawShockData(plothandle, shockData);
+        finishOverlay(window, plothandle, limits);
+    }
+    window.setZoom(true);
+    context.figures.makeCurrent(mainWindow);
+}
+
+void clearfunction(platform::Axes& axes, double xmin, double xmax, double ymin, double ymax,
+                   double siunits) {
+    axes.hold(false);
+    drawBlankLine(axes);
+    axes.setGrid(true);
+    axes.setLimits(xmin, xmax, ymin, ymax);
+    axes.setTitle("Damper Curve Comparison", times(10, true));
+    setUnitLabels(axes, siunits == 1);
+}
+
+namespace {
+
+platform::Axes& required(platform::Axes* axes, const char* variable) {
+    if (axes == nullptr) {
+        throw Error(std::string("The turn windows have not been built: ") + variable +
+                    " holds no axes.");
+    }
+    return *axes;
+}
+
+}  // namespace
+
+TurnWindow leftTurnWindowOf(const SharedState& s) {
+    return {leftTurnWindow, required(s.plothandle_lht, "plothandle_lht"),
+            required(s.balance_lht, "balance_lht"), required(s.ID_lht, "ID_lht")};
+}
+
+TurnWindow rightTurnWindowOf(const SharedState& s) {
+    return {rightTurnWindow, required(s.plothandle_rht, "plothandle_rht"),
+            required(s.balance_rht, "balance_rht"), required(s.ID_rht, "ID_rht")};
+}
+
+void resetTurnWindow(ActionContext& context, const TurnWindow& turn, const TypedLimits& limits) {
+    context.figures.makeCurrent(turn.number).setBackground(platform::panelColour);
+    clearfunction(turn.force, limits.xmin, limits.xmax, limits.ymin, limits.ymax,
+                  context.state.siunits.get());
+    turn.legend.setAxesVisible(false);
+    turn.legend.empty();
+    turn.balance.empty();
+}
+
+void heldCurveRedraw(ActionContext& context, bool holdimport, bool holdroehrig) {
+    if (!holdimport && !holdroehrig) {
+        return;
+    }
+    SharedState& s = context.state;
+    const TypedLimits limits{s.xmin.get(), s.xmax.get(), s.ymin.get(), s.ymax.get()};
+    platform::Figure& window = context.figures.makeCurrent(comparisonWindow);
+    platform::Axes& axes = *s.plothandle;
+    if (holdimport) {
+        drawImport(axes, s.import);
+        finishOverlay(window, axes, limits);
+    }
+    // Before any Roehrig file has been read there is nothing to keep on the plot.
+    if (holdroehrig && !s.Cvel.empty()) {
+        drawPair(axes, s.Cvel, s.Cforce, s.Rvel, s.Rforce, roehrigLine);
+        finishOverlay(window, axes, limits);
+    }
+}
+
+}  // namespace kav

@@ -1,0 +1,91 @@
+#include <string>
+
+#include "windows/warning_window.h"
+#include "platform/busy_pointer.h"
+#include "actions/actions.h"
+#include "core/curve_colours.h"
+#include "actions/curve_plotting.h"
+#include "core/damper_synthesis.h"
+
+namespace kav {
+
+namespace {
+
+PopupChoice choice(const platform::Controls& controls, const char* tag) {
+    return {controls.position(tag), controls.selectedItem(tag)};
+}
+
+DamperSetup readSetup(const platform::Controls& c) {
+    DamperSetup setup;
+    setup.motionRatio = c.text("motionratio");
+    setup.lsc = choice(c, "LSC");
+    setup.hsc = choice(c, "HSC");
+    setup.compressionValve = choice(c, "CompressionValve");
+    setup.compressionSpring = choice(c, "CompressionSpring");
+    setup.lsr = choice(c, "LSR");
+    setup.hsr = choice(c, "HSR");
+    setup.reboundValve = choice(c, "ReboundValve");
+    setup.reboundSpring = choice(c, "ReboundSpring");
+    setup.internalShaft = c.text("internalshaft");
+    setup.externalShaft = c.text("externalshaft");
+    setup.piston = c.text("piston");
+    return setup;
+}
+
+// The set-up of the plotted curve becomes the one the adjuster scans work on.
+void rememberSetup(SharedState& s, const DamperSetup& setup, const DataIndices& index) {
+    s.mrstr.set(setup.motionRatio);
+    s.cbleedvalue.set(double(setup.lsc.position));
+    s.cbleed.set(setup.lsc.item);
+    s.LSC.set(index.lsc);
+    s.chigh.set(setup.hsc.item);
+    s.HSC.set(index.hsc);
+    s.CompressionValve.set(index.compressionValve);
+    s.cvalve.set(setup.compressionValve.item);
+    s.CompressionSpring.set(index.compressionSpring);
+    s.rbleed.set(setup.lsr.item);
+    s.LSR.set(index.lsr);
+    s.rhigh.set(setup.hsr.item);
+    s.HSR.set(index.hsr);
+    s.ReboundValve.set(index.reboundValve);
+    s.rvalve.set(setup.reboundValve.item);
+    s.ReboundSpring.set(index.reboundSpring);
+}
+
+}  // namespace
+
+void view(ActionContext& context) {
+    SharedState& s = context.state;
+    if (s.counter > maxCurves) {
+        warningct(s.path);
+        return;
+    }
+    platform::BusyPointer busy(&context.main());
+
+    // Everything is read and computed before anything is kept, so that a set-up that cannot
+    // be computed changes neither the stored curves nor the set-up the scans work on.
+    const DamperSetup setup = readSetup(context.controls);
+    typedLimits(context.controls);
+    const DataIndices index = dataIndices(setup);
+    BleedData bleedData = BleedData::load(s.path / BleedData::fileName);
+    const UnitFactors units = UnitFactors::of(s.siunits.get() == 1);
+    CurveRecord record = synthesizeCurve(s.matrix, bleedData, setup, s.counter, units);
+
+    rememberSetup(s, setup, index);
+    s.bleedData.set(std::move(bleedData));
+    s.sitous_vel.set(units.velocity);
+    s.sitous_force.set(units.force);
+    s.curveID1.set(record.curveID1);
+    s.curveID2.set(record.curveID2);
+    s.store(s.counter, std::move(record));
+    s.counter += 1;
+    s.counter2 += 1;
+
+    plotfunctionmk2(context, s.plotdata, *s.plothandle, *s.IDhandle, s.counter, s.import,
+                    s.ShockData);
+    heldCurveRedraw(context, context.controls.value("holdimport") == 1,
+                    context.controls.value("holdroehrig") == 1);
+    context.figures.makeCurrent(mainWindow);
+}
+
+}  // namespace kav

@@ -1,0 +1,103 @@
+#include "actions/processor.h"
+
+#include <array>
+#include <exception>
+
+#include "core/error.h"
+#include "actions/actions.h"
+
+namespace kav {
+
+namespace {
+
+using Action = void (*)(ActionContext&);
+
+struct NamedAction {
+    std::string_view name;
+    Action run;
+};
+
+// Tried in this order; the first exact, case-sensitive match runs.
+// clang-format off
+const std::array actions = {
+    NamedAction{"view", view},
+    NamedAction{"clear", clear},
+    NamedAction{"exit", exit},
+    NamedAction{"print", print},
+    NamedAction{"import", importCurve},
+    NamedAction{"export", exportCurve},
+    NamedAction{"save", save},
+    NamedAction{"load", load},
+    NamedAction{"roehrig", roehrig},
+    NamedAction{"add3rd", add3rd},
+    NamedAction{"overwrite", overwrite},
+    NamedAction{"rescale", rescale},
+    NamedAction{"si", si},
+    NamedAction{"us", us},
+    NamedAction{"balance", balance},
+    NamedAction{"stacks", stacks},
+    NamedAction{"lscscan", lscscan},
+    NamedAction{"hscscan", hscscan},
+    NamedAction{"lsrscan", lsrscan},
+    NamedAction{"hsrscan", hsrscan},
+    NamedAction{"linear", linear},
+};
+// clang-format on
+
+}  // namespace
+
+platform::Figure& ActionContext::main() const {
+    platform::Figure* f = figures.figure(mainWindow);
+    if (f == nullptr) {
+        throw Error("The main window does not exist.");
+    }
+    return *f;
+}
+
+Processor::Processor(SharedState& state, platform::Figures& figures, platform::UserInterface& ui,
+                     std::filesystem::path workingFolder)
+    : state_(state), figures_(figures), ui_(ui), workingFolder_(std::move(workingFolder)) {}
+
+std::vector<std::string_view> Processor::actionNames() {
+    std::vector<std::string_view> names;
+    for (const NamedAction& a : actions) {
+        names.push_back(a.name);
+    }
+    return names;
+}
+
+void Processor::preamble(ActionContext& context) {
+    state_.path = workingFolder_;
+    state_.directory.set(workingFolder_ / "data" / "");
+    state_.xmin.set(parseNumber(context.controls.text("xmin")));
+    state_.xmax.set(parseNumber(context.controls.text("xmax")));
+    state_.ymin.set(parseNumber(context.controls.text("ymin")));
+    state_.ymax.set(parseNumber(context.controls.text("ymax")));
+    state_.siunits.set(double(context.controls.value("SIUnits")));
+    state_.usunits.set(double(context.controls.value("USUnits")));
+}
+
+void Processor::run(const std::string& action) {
+    ActionContext context{state_, figures_, ui_, platform::Controls(figures_.figure(mainWindow)),
+                          *this};
+    preamble(context);
+    for (const NamedAction& a : actions) {
+        if (a.name == action) {
+            a.run(context);
+            return;
+        }
+    }
+}
+
+void Processor::kavplm_processor(const std::string& action) {
+    try {
+        run(action);
+    } catch (const Error& e) {
+        ui_.showError(e.what());
+    } catch (const std::exception& e) {
+        ui_.showError(std::string("The action \"") + action +
+                      "\" failed unexpectedly: " + e.what());
+    }
+}
+
+}  // namespace kav

@@ -1,0 +1,135 @@
+#include "core/force_balance.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+#include "core/decimal_text.h"
+#include "core/error.h"
+#include "core/curve_sampling.h"
+
+namespace kav {
+
+namespace {
+
+struct BalanceUnits {
+    double step;
+    double range;
+    const char* velocityUnit;
+    const char* forceLabel;
+    const char* velocityLabel;
+};
+
+constexpr BalanceUnits kMetric{0.0015, 0.25, "m/s", "Force (N)", "Velocity (m/s)"};
+constexpr BalanceUnits kImperial{0.06, 10.0, "inches/s", "Force (lbs)", "Velocity (inches/s)"};
+
+constexpr std::array<const char*, 4> kCorners{"LF", "RF", "LR", "RR"};
+
+std::string velocityText(double v, const BalanceUnits& u) {
+    return decimalText(v, 6) + " " + u.velocityUnit;
+}
+
+// The grid: the loop runs i = 1 ... floor(range / step + 1), velocity step * i - step.
+Vector balanceGrid(const BalanceUnits& u) {
+    const auto points = static_cast<int>(std::floor(u.range / u.step + 1));
+    Vector x;
+    for (int i = 1; i <= points; ++i) {
+        x.push_back(u.step * i - u.step);
+    }
+    return x;
+}
+
+[[noreturn]] void throwNotReached(int curve, bool compression, const Vector& velocity,
+                                  double needed, const Vector& x, const BalanceUnits& u) {
+    const std::string direction = compression ? "compression" : "rebound";
+    const std::string has =
+        velocity.empty() ? "it has no " + direction + " samples"
+                         : "its largest " + direction + " velocity is " +
+                               velocityText(*std::max_element(velocity.begin(), velocity.end()), u);
+    throw Error("Balance: curve " + std::to_string(curve) + " (" +
+                kCorners[static_cast<std::size_t>(curve - 1)] + ") has no " + direction +
+                " sample above " + velocityText(needed, u) + "; " + has +
+                ". The corner balance samples every corner curve up to " +
+                velocityText(x.back(), u) + ", so each must reach beyond that velocity.");
+}
+
+// One corner's compression or rebound force at every grid velocity.
+Vector sampleCorner(const std::vector<CurveRecord>& plotdata, int curve, bool compression,
+                    const Vector& x, const BalanceUnits& u) {
+    const CurveRecord& r = plotdata[static_cast<std::size_t>(curve - 1)];
+    const Vector& velocity = compression ? r.compression_velocity : r.rebound_velocity;
+    const Vector& force = compression ? r.compression_force : r.rebound_force;
+    Vector out;
+    for (double v : x) {
+        const std::optional<double> f = forceAtFirstSampleAbove(velocity, force, v);
+        if (!f) {
+            throwNotReached(curve, compression, velocity, v, x, u);
+        }
+        out.push_back(*f);
+    }
+    return out;
+}
+
+// 100 * front / (front + rear), the fraction taken first so that equal front and rear give
+// exactly 50; NaN where the two sum to zero.
+Vector frontShare(const Vector& front, const Vector& rear) {
+    Vector out(front.size());
+    for (std::size_t i = 0; i < front.size(); ++i) {
+        const double sum = front[i] + rear[i];
+        out[i] = sum == 0.0 ? std::numeric_limits<double>::quiet_NaN() : 100 * (front[i] / sum);
+    }
+    return out;
+}
+
+void requireFourCurves(const std::vector<CurveRecord>& plotdata, int counter) {
+    const int stored = std::max(counter - 1, 0);
+    if (stored < 4) {
+        throw Error(
+            "Balance needs four stored curves, curves 1 to 4 as the LF, RF, LR and RR "
+            "dampers; " +
+            std::to_string(stored) + (stored == 1 ? " curve is" : " curves are") + " stored.");
+    }
+    if (plotdata.size() < 4) {
+        throw Error("Balance: curve " + std::to_string(plotdata.size() + 1) +
+                    " is not stored: the overlay list holds " + std::to_string(plotdata.size()) +
+                    " curves.");
+    }
+}
+
+ForceBalance forceBalance(const std::vector<CurveRecord>& plotdata, int counter,
+                          const BalanceUnits& u) {
+    requireFourCurves(plotdata, counter);
+    ForceBalance b;
+    b.step = u.step;
+    b.range = u.range;
+    b.x = balanceGrid(u);
+    b.RFCompForce = sampleCorner(plotdata, 2, true, b.x, u);
+    b.RRCompForce = sampleCorner(plotdata, 4, true, b.x, u);
+    b.LFRebForce = sampleCorner(plotdata, 1, false, b.x, u);
+    b.LRRebForce = sampleCorner(plotdata, 3, false, b.x, u);
+    b.LFCompForce = sampleCorner(plotdata, 1, true, b.x, u);
+    b.LRCompForce = sampleCorner(plotdata, 3, true, b.x, u);
+    b.RFRebForce = sampleCorner(plotdata, 2, false, b.x, u);
+    b.RRRebForce = sampleCorner(plotdata, 4, false, b.x, u);
+    b.CompBalanceLHT = frontShare(b.RFCompForce, b.RRCompForce);
+    b.RebBalanceLHT = frontShare(b.LFRebForce, b.LRRebForce);
+    b.CompBalanceRHT = frontShare(b.LFCompForce, b.LRCompForce);
+    b.RebBalanceRHT = frontShare(b.RFRebForce, b.RRRebForce);
+    b.forceLabel = u.forceLabel;
+    b.velocityLabel = u.velocityLabel;
+    return b;
+}
+
+}  // namespace
+
+ForceBalance forcebalancemetric(const std::vector<CurveRecord>& plotdata, int counter) {
+    return forceBalance(plotdata, counter, kMetric);
+}
+
+ForceBalance forcebalanceimperial(const std::vector<CurveRecord>& plotdata, int counter) {
+    return forceBalance(plotdata, counter, kImperial);
+}
+
+}  // namespace kav

@@ -1,0 +1,87 @@
+// Saving damper set-up files. Apart from the reading (setup_file.cpp) because it writes
+// through matio: a program that only reads set-ups does not load it.
+
+#include "core/formats/setup_file.h"
+
+#include <random>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "core/error.h"
+#include "core/matfile/matfile.h"
+
+namespace kav {
+
+namespace {
+
+using Variables = std::vector<std::pair<std::string, mat::Value>>;
+
+Variables setupVariables(const SetupFileValues& s) {
+    const auto number = [](int position) { return mat::Value::scalar(position); };
+    return {
+        {"cvalvevalue", number(s.cvalvevalue)},
+        {"cspringvalue", number(s.cspringvalue)},
+        {"cbleedvalue", number(s.cbleedvalue)},
+        {"chighvalue", number(s.chighvalue)},
+        {"rvalvevalue", number(s.rvalvevalue)},
+        {"rspringvalue", number(s.rspringvalue)},
+        {"rbleedvalue", number(s.rbleedvalue)},
+        {"rhighvalue", number(s.rhighvalue)},
+        {"mrstr", mat::Value::text(s.mrstr)},
+        {"internalstr", mat::Value::text(s.internalstr)},
+        {"externalstr", mat::Value::text(s.externalstr)},
+        {"pistonstr", mat::Value::text(s.pistonstr)},
+    };
+}
+
+// A file written completely reads back to every value that was meant to be in it; anything
+// else (a disk that filled up, a write the library did not report) stops the save.
+void verifyWritten(const std::filesystem::path& written, const Variables& variables) {
+    const mat::File back = mat::File::read(written);
+    for (const auto& [name, value] : variables) {
+        if (!back.has(name) || !(back.get(name) == value)) {
+            throw Error("the file written does not read back: " + name + " differs");
+        }
+    }
+}
+
+// A name in the same folder as `target` that no file has yet: the new file is written there
+// and takes the target's name only when it is complete.
+std::filesystem::path temporaryBeside(const std::filesystem::path& target) {
+    std::random_device random;
+    for (int attempt = 0;; ++attempt) {
+        std::filesystem::path name = target;
+        name += ".saving-" + std::to_string(random() % 1000000000u);
+        std::error_code ec;
+        if (!std::filesystem::exists(name, ec) || attempt == 20) {
+            return name;
+        }
+    }
+}
+
+}  // namespace
+
+void writeSetupFile(const std::filesystem::path& path, const SetupFileValues& setup) {
+    const Variables variables = setupVariables(setup);
+    const std::filesystem::path temporary = temporaryBeside(path);
+    const auto fail = [&](const std::string& reason) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        const bool kept = std::filesystem::is_regular_file(path, ignored);
+        throw Error("The damper set-up could not be saved to " + path.string() + ": " + reason +
+                    (kept ? " The existing file was left as it was." : ""));
+    };
+    try {
+        mat::write(temporary, variables);
+        verifyWritten(temporary, variables);
+        std::filesystem::rename(temporary, path);
+    } catch (const std::filesystem::filesystem_error& e) {
+        fail(e.code().message() + ".");
+    } catch (const Error& e) {
+        fail(e.what());
+    }
+}
+
+}  // namespace kav

@@ -1,0 +1,739 @@
+#include "core/matfile/matfile_reader.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string_view>
+#include <type_traits>
+
+#include "core/error.h"
+#include "core/matfile/matfile_access.h"
+#include "core/matfile/matfile_text.h"
+
+namespace kav::mat::detail {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t headerSize = 128;
+constexpr int maxDepth = 64;
+// The most bytes one compressed variable may unpack to: far beyond any data, layout or
+// set-up file, small enough to hold in memory.
+constexpr std::uint64_t maxUnpacked = std::uint64_t{256} << 20;
+// zlib's deflate packs at most 1032 bytes into one: the most a compressed element can hold
+// per byte, so a damaged size claim is not believed beyond it.
+constexpr std::uint64_t maxPackingRatio = 1032;
+
+// Data types of the format.
+enum : std::uint32_t {
+    miINT8 = 1,
+    miUINT8 = 2,
+    miINT16 = 3,
+    miUINT16 = 4,
+    miINT32 = 5,
+    miUINT32 = 6,
+    miSINGLE = 7,
+    miDOUBLE = 9,
+    miINT64 = 12,
+    miUINT64 = 13,
+    miMATRIX = 14,
+    miCOMPRESSED = 15,
+    miUTF8 = 16,
+    miUTF16 = 17,
+    miUTF32 = 18,
+};
+
+// Array classes.
+enum : std::uint32_t {
+    mxCELL = 1,
+    mxSTRUCT = 2,
+    mxOBJECT = 3,
+    mxCHAR = 4,
+    mxSPARSE = 5,
+    mxDOUBLE = 6,
+    mxSINGLE = 7,
+    mxINT8 = 8,
+    mxUINT8 = 9,
+    mxINT16 = 10,
+    mxUINT16 = 11,
+    mxINT32 = 12,
+    mxUINT32 = 13,
+    mxINT64 = 14,
+    mxUINT64 = 15,
+    mxFUNCTION = 16,
+    mxOPAQUE = 17,
+};
+
+constexpr std::uint32_t complexFlag = 0x0800;
+constexpr std::uint32_t logicalFlag = 0x0200;
+
+std::size_t typeSize(std::uint32_t type) {
+    switch (type) {
+        case miINT8:
+        case miUINT8:
+        case miUTF8:
+            return 1;
+        case miINT16:
+        case miUINT16:
+        case miUTF16:
+            return 2;
+        case miINT32:
+        case miUINT32:
+        case miSINGLE:
+        case miUTF32:
+            return 4;
+        case miDOUBLE:
+        case miINT64:
+        case miUINT64:
+            return 8;
+        default:
+            return 0;
+    }
+}
+
+// Why a file is damaged, without the file's name; turned into a kav::Error at the top.
+struct Damaged {
+    std::string reason;
+};
+
+struct Tag {
+    std::uint32_t type = 0;
+    std::uint64_t size = 0;  // bytes of data
+    std::size_t data = 0;    // where the data start
+    std::size_t next = 0;    // where the next element starts
+};
+
+// A number of type T stored at `p`, its bytes reversed when the file's byte order is not
+// this computer's.
+template <typename T>
+T load(const unsigned char* p, bool swap) {
+    unsigned char raw[sizeof(T)];
+    std::memcpy(raw, p, sizeof(T));
+    if (swap) {
+        std::reverse(raw, raw + sizeof(T));
+    }
+    T x;
+    std::memcpy(&x, raw, sizeof(T));
+    return x;
+}
+
+// The bytes of a file, or of an unpacked compressed element, with the file's byte order.
+class Bytes {
+public:
+    Bytes(const unsigned char* data, std::size_t size, bool bigEndian)
+        : data_(data),
+          size_(size),
+          bigEndian_(bigEndian),
+          swap_(bigEndian != (std::endian::native == std::endian::big)) {}
+
+    std::size_t size() const { return size_; }
+    bool bigEndian() const { return bigEndian_; }
+    const unsigned char* at(std::size_t offset) const { return data_ + offset; }
+    bool swapped() const { return swap_; }
+    std::uint32_t word(std::size_t offset) const { return load<std::uint32_t>(at(offset), swap_); }
+
+    // The tag at `offset`, whose element must end by `end`. Small elements pack up to four
+    // bytes of data into the tag itself.
+    Tag tag(std::size_t offset, std::size_t end) const {
+        if (end < offset || end - offset < 8) {
+            throw Damaged{"an element is cut short"};
+        }
+        const std::uint32_t first = word(offset);
+        if ((first >> 16) != 0) {
+            const std::uint64_t size = first >> 16;
+            if (size > 4) {
+                throw Damaged{"a small element claims more than four bytes"};
+            }
+            return {first & 0xFFFF, size, offset + 4, offset + 8};
+        }
+        const std::uint64_t size = word(offset + 4);
+        if (size > end - offset - 8) {
+            throw Damaged{"an element claims " + std::to_string(size) + " bytes where only " +
+                          std::to_string(end - offset - 8) + " are left"};
+        }
+        const std::uint64_t padded = (size + 7) / 8 * 8;
+        const std::size_t next =
+            static_cast<std::size_t>(std::min<std::uint64_t>(offset + 8 + padded, end));
+        return {first, size, offset + 8, next};
+    }
+
+    // The `length` bytes at `offset` as a name: up to the first NUL.
+    std::string text(std::size_t offset, std::size_t length) const {
+        const auto* p = reinterpret_cast<const char*>(at(offset));
+        return std::string(p, std::find(p, p + length, '\0'));
+    }
+
+private:
+    const unsigned char* data_;
+    std::size_t size_;
+    bool bigEndian_;
+    bool swap_;
+};
+
+// ---------------------------------------------------------------------------------------
+// Numbers: each stored value becomes the C type of the array's class (a double stored in a
+// single array is rounded to float, an int16 stored in a uint8 array wraps), then a double.
+
+template <typename Target, typename Stored>
+double asClass(Stored x) {
+    if constexpr (std::is_floating_point_v<Target>) {
+        if constexpr (sizeof(Target) < sizeof(Stored)) {
+            if (std::fabs(x) > std::numeric_limits<Target>::max()) {
+                return x > 0 ? HUGE_VAL : -HUGE_VAL;  // beyond float: infinite, NaN stays NaN
+            }
+        }
+        return static_cast<double>(static_cast<Target>(x));
+    } else if constexpr (std::is_integral_v<Stored>) {
+        return static_cast<double>(static_cast<Target>(x));  // wraps as the integer types do
+    } else {
+        // A fraction in an integer array: cut toward zero and clamped to the type, NaN as 0.
+        constexpr auto low = static_cast<Stored>(std::numeric_limits<Target>::min());
+        constexpr auto high = static_cast<Stored>(std::numeric_limits<Target>::max());
+        if (std::isnan(x)) {
+            return 0.0;
+        }
+        if (x <= low) {
+            return static_cast<double>(std::numeric_limits<Target>::min());
+        }
+        if (x >= high) {
+            return static_cast<double>(std::numeric_limits<Target>::max());
+        }
+        return static_cast<double>(static_cast<Target>(x));
+    }
+}
+
+template <typename Target, typename Stored>
+std::vector<double> convertEach(const Bytes& b, std::size_t at, std::size_t count) {
+    std::vector<double> out(count);
+    const unsigned char* p = b.at(at);
+    const bool swap = b.swapped();
+    for (std::size_t i = 0; i < count; ++i) {
+        out[i] = asClass<Target>(load<Stored>(p + i * sizeof(Stored), swap));
+    }
+    return out;
+}
+
+// `count` numbers of the data element `data`, as the class type Target holds them. Text
+// types stored in a numeric array count as unsigned integers of their size.
+template <typename Target>
+std::vector<double> convert(const Bytes& b, const Tag& data, std::size_t count) {
+    switch (data.type) {
+        case miINT8:
+            return convertEach<Target, std::int8_t>(b, data.data, count);
+        case miUINT8:
+        case miUTF8:
+            return convertEach<Target, std::uint8_t>(b, data.data, count);
+        case miINT16:
+            return convertEach<Target, std::int16_t>(b, data.data, count);
+        case miUINT16:
+        case miUTF16:
+            return convertEach<Target, std::uint16_t>(b, data.data, count);
+        case miINT32:
+            return convertEach<Target, std::int32_t>(b, data.data, count);
+        case miUINT32:
+        case miUTF32:
+            return convertEach<Target, std::uint32_t>(b, data.data, count);
+        case miSINGLE:
+            return convertEach<Target, float>(b, data.data, count);
+        case miDOUBLE:
+            return convertEach<Target, double>(b, data.data, count);
+        case miINT64:
+            return convertEach<Target, std::int64_t>(b, data.data, count);
+        case miUINT64:
+            return convertEach<Target, std::uint64_t>(b, data.data, count);
+        default:
+            throw Damaged{"its numbers are stored in an unknown type"};
+    }
+}
+
+struct NumericClass {
+    ValueClass valueClass;
+    std::vector<double> (*convert)(const Bytes&, const Tag&, std::size_t);
+};
+
+// The numeric classes, from mxDOUBLE to mxUINT64.
+constexpr NumericClass numericClasses[] = {
+    {ValueClass::Double, &convert<double>},      {ValueClass::Single, &convert<float>},
+    {ValueClass::Int8, &convert<std::int8_t>},   {ValueClass::UInt8, &convert<std::uint8_t>},
+    {ValueClass::Int16, &convert<std::int16_t>}, {ValueClass::UInt16, &convert<std::uint16_t>},
+    {ValueClass::Int32, &convert<std::int32_t>}, {ValueClass::UInt32, &convert<std::uint32_t>},
+    {ValueClass::Int64, &convert<std::int64_t>}, {ValueClass::UInt64, &convert<std::uint64_t>},
+};
+
+bool isNumeric(std::uint32_t arrayClass) {
+    return arrayClass >= mxDOUBLE && arrayClass <= mxUINT64;
+}
+
+// ---------------------------------------------------------------------------------------
+// Characters: 8-, 16- or 32-bit codes, UTF-8, or (rarely) other number types.
+
+std::uint64_t charCode(const Bytes& b, std::uint32_t type, std::size_t at) {
+    const bool swap = b.swapped();
+    switch (type) {
+        case miINT8:
+        case miUINT8:
+            return *b.at(at);
+        case miINT16:
+        case miUINT16:
+        case miUTF16:
+            return load<std::uint16_t>(b.at(at), swap);
+        case miINT32:
+        case miUINT32:
+        case miUTF32:
+            return load<std::uint32_t>(b.at(at), swap);
+        case miINT64:
+        case miUINT64:
+            return load<std::uint64_t>(b.at(at), swap);
+        default: {
+            const double x =
+                type == miSINGLE ? load<float>(b.at(at), swap) : load<double>(b.at(at), swap);
+            return x >= 0.0 && x <= 65535.0 ? static_cast<std::uint64_t>(x) : 0xFFFD;
+        }
+    }
+}
+
+// One UTF-16 code unit per character; a code that does not fit in one becomes U+FFFD.
+std::u16string charCodes(const Bytes& b, const Tag& data, std::size_t count) {
+    if (count == 0) {
+        return {};
+    }
+    if (data.type == miUTF8) {
+        std::u16string codes = codesFromUtf8(std::string_view(
+            reinterpret_cast<const char*>(b.at(data.data)), static_cast<std::size_t>(data.size)));
+        codes.resize(count, u' ');
+        return codes;
+    }
+    const std::size_t size = typeSize(data.type);
+    std::u16string codes(count, u' ');
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t code = charCode(b, data.type, data.data + i * size);
+        codes[i] = code <= 0xFFFF ? static_cast<char16_t>(code) : u'\uFFFD';
+    }
+    return codes;
+}
+
+// ---------------------------------------------------------------------------------------
+// Arrays.
+
+// The first three elements of every array: array flags, dimensions and name.
+struct ArrayHeader {
+    std::uint32_t arrayClass = 0;
+    bool complex = false;
+    bool logical = false;
+    std::vector<std::size_t> dims;
+    std::size_t count = 0;  // elements: the product of the dimensions
+    Tag name;
+};
+
+std::vector<std::size_t> dimensions(const Bytes& b, const Tag& dims, std::size_t& count) {
+    if (dims.type != miINT32 || dims.size % 4 != 0 || dims.size < 8) {
+        throw Damaged{"an array has no valid dimensions"};
+    }
+    std::vector<std::size_t> out;
+    std::uint64_t n = 1;
+    for (std::size_t at = dims.data; at < dims.data + dims.size; at += 4) {
+        const auto d = static_cast<std::int32_t>(b.word(at));
+        if (d < 0) {
+            throw Damaged{"an array has a negative dimension"};
+        }
+        // No dimension can exceed the bytes there are: for an array with elements this holds
+        // anyway, and an empty array (0 x 80 million) would make a list of its rows huge.
+        if (static_cast<std::size_t>(d) > b.size() ||
+            (d != 0 && n > std::numeric_limits<std::uint32_t>::max() / static_cast<unsigned>(d))) {
+            throw Damaged{"an array has impossibly large dimensions"};
+        }
+        n *= static_cast<std::uint64_t>(d);
+        out.push_back(static_cast<std::size_t>(d));
+    }
+    count = static_cast<std::size_t>(n);
+    return out;
+}
+
+ArrayHeader arrayHeader(const Bytes& b, std::size_t start, std::size_t end) {
+    const Tag flags = b.tag(start, end);
+    if (flags.type != miUINT32 || flags.size != 8) {
+        throw Damaged{"an array has no valid array flags"};
+    }
+    const std::uint32_t flagWord = b.word(flags.data);
+    ArrayHeader h;
+    h.arrayClass = flagWord & 0xFF;
+    h.complex = (flagWord & complexFlag) != 0;
+    h.logical = (flagWord & logicalFlag) != 0;
+    const Tag dims = b.tag(flags.next, end);
+    h.dims = dimensions(b, dims, h.count);
+    h.name = b.tag(dims.next, end);
+    if (h.name.type != miINT8) {
+        throw Damaged{"an array has no valid name"};
+    }
+    return h;
+}
+
+Value readArray(const Bytes& b, std::size_t start, std::size_t end, int depth);
+
+// The elements of a cell or struct: `count` arrays, one after the other from `at`.
+std::vector<Value> children(const Bytes& b, std::size_t at, std::size_t end, std::size_t count,
+                            int depth) {
+    if (count > (end - std::min(at, end)) / 8) {
+        throw Damaged{"a cell or struct array declares more elements than it holds"};
+    }
+    std::vector<Value> out;
+    out.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Tag child = b.tag(at, end);
+        if (child.type != miMATRIX) {
+            throw Damaged{"an element of a cell or struct array is not an array"};
+        }
+        out.push_back(child.size == 0
+                          ? Value()
+                          : readArray(b, child.data, child.data + child.size, depth + 1));
+        at = child.next;
+    }
+    return out;
+}
+
+// Struct (and object) arrays: field name length, field names, then the fields of each
+// element in turn. `at` is where the field name length starts.
+Value structArray(const Bytes& b, const ArrayHeader& h, std::size_t at, std::size_t end,
+                  int depth) {
+    const Tag length = b.tag(at, end);
+    if (length.type != miINT32 || length.size != 4) {
+        throw Damaged{"a struct array has no field name length"};
+    }
+    const std::uint32_t nameLength = b.word(length.data);
+    const Tag names = b.tag(length.next, end);
+    if (names.type != miINT8 || (names.size > 0 && nameLength == 0) ||
+        (nameLength > 0 && names.size % nameLength != 0)) {
+        throw Damaged{"a struct array has damaged field names"};
+    }
+    const std::uint64_t fields = nameLength == 0 ? 0 : names.size / nameLength;
+    if (fields != 0 && h.count > std::numeric_limits<std::uint32_t>::max() / fields) {
+        throw Damaged{"a struct array has impossibly many elements"};
+    }
+    std::vector<std::string> fieldNames;
+    for (std::uint64_t f = 0; f < fields; ++f) {
+        fieldNames.push_back(
+            b.text(names.data + static_cast<std::size_t>(f) * nameLength, nameLength));
+    }
+    std::vector<Value> slots =
+        children(b, names.next, end, h.count * static_cast<std::size_t>(fields), depth);
+    return ValueAccess::structs(h.dims, std::move(fieldNames), std::move(slots));
+}
+
+// The data element at `at` holds `count` values of a known type.
+Tag dataElement(const Bytes& b, std::size_t at, std::size_t end, std::size_t count) {
+    const Tag data = b.tag(at, end);
+    const std::size_t size = typeSize(data.type);
+    if (size == 0) {
+        throw Damaged{"an array's data are of an unknown type"};
+    }
+    if (data.size / size < count) {
+        throw Damaged{"an array holds fewer values than its dimensions say"};
+    }
+    return data;
+}
+
+// Numeric and char arrays: the real part, and the imaginary part of a complex array, must
+// hold every element. An empty array may leave its data out.
+std::vector<Tag> dataParts(const Bytes& b, const ArrayHeader& h, std::size_t end) {
+    std::vector<Tag> parts;
+    std::size_t at = h.name.next;
+    for (int part = 0; part < (h.complex ? 2 : 1); ++part) {
+        if (h.count == 0 && at >= end) {
+            break;
+        }
+        parts.push_back(dataElement(b, at, end, h.count));
+        at = parts.back().next;
+    }
+    return parts;
+}
+
+Value numericArray(const Bytes& b, const ArrayHeader& h, std::size_t end) {
+    const std::vector<Tag> parts = dataParts(b, h, end);
+    const NumericClass& c = numericClasses[h.arrayClass - mxDOUBLE];
+    if (h.complex) {
+        return ValueAccess::other(h.dims, "complex " + className(c.valueClass));
+    }
+    std::vector<double> numbers =
+        parts.empty() ? std::vector<double>() : c.convert(b, parts[0], h.count);
+    return Value::numeric(h.logical ? ValueClass::Logical : c.valueClass, h.dims,
+                          std::move(numbers));
+}
+
+Value charArray(const Bytes& b, const ArrayHeader& h, std::size_t end) {
+    const std::vector<Tag> parts = dataParts(b, h, end);
+    if (h.complex) {
+        return ValueAccess::other(h.dims, "complex char");
+    }
+    return ValueAccess::chars(h.dims,
+                              parts.empty() ? std::u16string() : charCodes(b, parts[0], h.count));
+}
+
+// Sparse arrays: row indices, column starts, the real values and, when complex, the imaginary
+// values, each an element that lies whole inside the array. They are kept as "sparse" only.
+Value sparseArray(const Bytes& b, const ArrayHeader& h, std::size_t end) {
+    std::size_t at = h.name.next;
+    for (int part = 0; part < (h.complex ? 4 : 3); ++part) {
+        if (at >= end) {
+            throw Damaged{"a sparse array is cut short"};
+        }
+        const Tag t = b.tag(at, end);
+        if (typeSize(t.type) == 0) {
+            throw Damaged{"a sparse array's data are of an unknown type"};
+        }
+        at = t.next;
+    }
+    return ValueAccess::other(h.dims, "sparse");
+}
+
+// The content of one array element, from its array flags to its end.
+Value readArray(const Bytes& b, std::size_t start, std::size_t end, int depth) {
+    if (depth > maxDepth) {
+        throw Damaged{"its cells or structs are nested too deeply"};
+    }
+    const ArrayHeader h = arrayHeader(b, start, end);
+    if (isNumeric(h.arrayClass)) {
+        return numericArray(b, h, end);
+    }
+    switch (h.arrayClass) {
+        case mxCHAR:
+            return charArray(b, h, end);
+        case mxCELL:
+            return ValueAccess::cells(h.dims, children(b, h.name.next, end, h.count, depth));
+        case mxSTRUCT:
+            return structArray(b, h, h.name.next, end, depth);
+        case mxOBJECT:  // a class name, then the object's fields as a struct
+            structArray(b, h, b.tag(h.name.next, end).next, end, depth);
+            return ValueAccess::other(h.dims, "object");
+        case mxSPARSE:
+            return sparseArray(b, h, end);
+        case mxFUNCTION:
+            return ValueAccess::other(h.dims, "function handle");
+        case mxOPAQUE:
+            return ValueAccess::other(h.dims, "opaque object");
+        default:
+            throw Damaged{"an array has an unknown class"};
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Compressed variables.
+
+// A zlib stream read piece by piece.
+class Inflater {
+public:
+    Inflater(const unsigned char* data, std::uint64_t size) {
+        if (inflateInit(&z_) != Z_OK) {
+            throw Damaged{"its compressed data cannot be unpacked"};
+        }
+        z_.next_in = const_cast<unsigned char*>(data);
+        z_.avail_in =
+            static_cast<uInt>(std::min<std::uint64_t>(size, std::numeric_limits<uInt>::max()));
+    }
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+    ~Inflater() { inflateEnd(&z_); }
+
+    // Unpacks into `out` up to `size` bytes; fewer when the stream ends or is cut short.
+    std::size_t fill(unsigned char* out, std::size_t size) {
+        std::size_t filled = 0;
+        while (filled < size && status_ == Z_OK) {
+            const std::size_t want =
+                std::min<std::size_t>(size - filled, std::numeric_limits<uInt>::max());
+            z_.next_out = out + filled;
+            z_.avail_out = static_cast<uInt>(want);
+            status_ = inflate(&z_, Z_NO_FLUSH);
+            filled += want - z_.avail_out;
+        }
+        if (status_ != Z_OK && status_ != Z_STREAM_END && status_ != Z_BUF_ERROR) {
+            throw Damaged{"its compressed data are damaged"};
+        }
+        return filled;
+    }
+
+    // Unpacks the rest of the stream, so that its check sum is tested; false when it holds
+    // more than `limit` bytes.
+    bool finish(std::uint64_t limit) {
+        unsigned char scratch[16384];
+        std::uint64_t total = 0;
+        while (status_ == Z_OK && total <= limit) {
+            total += fill(scratch, sizeof scratch);
+        }
+        return total <= limit;
+    }
+
+private:
+    z_stream z_{};
+    int status_ = Z_OK;
+};
+
+// The array element at the start of a compressed element, unpacked to its declared end. A
+// stream that ends too early gives what it holds; the array walk then finds what is missing.
+std::vector<unsigned char> unpack(const Bytes& file, std::size_t at, std::uint64_t size) {
+    Inflater z(file.at(at), size);
+    unsigned char head[8];
+    const std::size_t got = z.fill(head, sizeof head);
+    const std::uint32_t type = load<std::uint32_t>(head, file.swapped());
+    if (got < sizeof head || type != miMATRIX) {
+        z.finish(maxUnpacked);  // a damaged stream is named as such
+        throw Damaged{"its compressed data hold no array"};
+    }
+    const std::uint64_t declared = load<std::uint32_t>(head + 4, file.swapped());
+    const std::string tooLarge =
+        "it unpacks to more than " + std::to_string(maxUnpacked >> 20) + " MB";
+    if (declared > maxUnpacked) {
+        throw Damaged{tooLarge};
+    }
+    // The buffer grows with what the stream really holds, up to the declared size.
+    const auto wanted = static_cast<std::size_t>(std::min(declared, size * maxPackingRatio));
+    std::vector<unsigned char> out(head, head + sizeof head);
+    std::size_t step = std::min<std::size_t>(wanted, 65536 + 8 * static_cast<std::size_t>(size));
+    while (out.size() - 8 < wanted) {
+        const std::size_t filled = out.size();
+        out.resize(std::min(8 + wanted, filled + step));
+        const std::size_t more = z.fill(out.data() + filled, out.size() - filled);
+        if (more < out.size() - filled) {
+            out.resize(filled + more);
+            break;
+        }
+        step *= 2;
+    }
+    if (!z.finish(maxUnpacked - declared)) {
+        throw Damaged{tooLarge};
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------
+// Variables.
+
+struct VariableElement {
+    std::size_t offset = 0;  // of the tag, from the start of the file
+    std::uint64_t size = 0;  // bytes after the tag
+    bool compressed = false;
+};
+
+// The name of the array whose content starts at `start`, as it can be shown in a message
+// (printable, at most 63 characters), or "" when it cannot be read.
+std::string shownName(const Bytes& b, std::size_t start, std::size_t end) {
+    try {
+        const Tag flags = b.tag(start, end);
+        const Tag dims = b.tag(flags.next, end);
+        const Tag name = b.tag(dims.next, end);
+        std::string text = b.text(name.data, std::min<std::size_t>(name.size, 63));
+        for (char& c : text) {
+            c = (c >= ' ' && c <= '~') ? c : '?';  // a damaged name is shown, not echoed raw
+        }
+        return text;
+    } catch (const Damaged&) {
+        return {};
+    }
+}
+
+// One variable; `shown` is set to its name for messages as soon as that is known.
+std::pair<std::string, Value> readVariable(const Bytes& file, const VariableElement& v,
+                                           std::string& shown) {
+    std::vector<unsigned char> unpacked;
+    Bytes bytes = file;
+    std::size_t start = v.offset + 8;
+    std::size_t end = start + static_cast<std::size_t>(v.size);
+    if (v.compressed) {
+        unpacked = unpack(file, start, v.size);
+        bytes = Bytes(unpacked.data(), unpacked.size(), file.bigEndian());
+        const Tag array = bytes.tag(0, unpacked.size());
+        start = array.data;
+        end = array.data + static_cast<std::size_t>(array.size);
+    }
+    shown = shownName(bytes, start, end);
+    Value value = readArray(bytes, start, end, 0);
+    const Tag nameTag = arrayHeader(bytes, start, end).name;
+    const std::string name = bytes.text(nameTag.data, static_cast<std::size_t>(nameTag.size));
+    if (name.empty()) {
+        throw Damaged{"it has no name"};
+    }
+    return {name, std::move(value)};
+}
+
+// Whether the file's numbers are big-endian; throws when the header is not a Level 5 header.
+bool checkHeader(const fs::path& path, std::span<const unsigned char> bytes) {
+    const std::string notMat = "The file \"" + path.string() + "\" is not a MAT-file: ";
+    if (bytes.size() < headerSize) {
+        throw Error(notMat + (bytes.empty() ? "it is empty." : "it is shorter than a header."));
+    }
+    const bool littleEndian = bytes[126] == 'I' && bytes[127] == 'M';
+    const bool bigEndian = bytes[126] == 'M' && bytes[127] == 'I';
+    if (!littleEndian && !bigEndian) {
+        throw Error(notMat + "its header carries no MAT-file mark.");
+    }
+    const unsigned version =
+        littleEndian ? bytes[124] | (bytes[125] << 8) : (bytes[124] << 8) | bytes[125];
+    if (version == 0x0200) {
+        throw Error("The MAT-file \"" + path.string() +
+                    "\" is in the HDF5-based format 7.3, which cannot be read here; save it "
+                    "in format 7 or 6.");
+    }
+    if (version != 0x0100) {
+        throw Error(notMat + "its header gives an unknown version.");
+    }
+    return bigEndian;
+}
+
+// The top-level element at `at`, lying whole inside the file; `index` counts from 1.
+VariableElement topLevel(const Bytes& file, std::size_t at, std::size_t index) {
+    const std::uint32_t type = file.word(at);
+    const std::uint64_t size = file.word(at + 4);
+    const std::string which = "variable " + std::to_string(index);
+    if (type != miMATRIX && type != miCOMPRESSED) {
+        throw Damaged{which + " (at byte " + std::to_string(at) + ") is not an array"};
+    }
+    if (size > file.size() - at - 8) {
+        throw Damaged{which + " needs bytes " + std::to_string(at) + " to " +
+                      std::to_string(at + 8 + size) + " but the file ends at byte " +
+                      std::to_string(file.size()) + " (it was cut short)"};
+    }
+    return {at, size, type == miCOMPRESSED};
+}
+
+// Where the element after `v` starts: plain elements are padded to 8 bytes.
+std::size_t nextElement(const Bytes& file, const VariableElement& v) {
+    std::uint64_t next = v.offset + 8 + v.size;
+    if (!v.compressed) {
+        next = (next + 7) / 8 * 8;
+    }
+    return static_cast<std::size_t>(std::min<std::uint64_t>(next, file.size()));
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, Value>> readVariables(const fs::path& path,
+                                                         std::span<const unsigned char> bytes) {
+    const Bytes file(bytes.data(), bytes.size(), checkHeader(path, bytes));
+    const std::string damaged = "The MAT-file \"" + path.string() + "\" is damaged: ";
+    std::vector<std::pair<std::string, Value>> variables;
+    std::size_t at = headerSize;
+    while (file.size() - at >= 8) {
+        const std::size_t index = variables.size() + 1;
+        VariableElement element;
+        try {
+            element = topLevel(file, at, index);
+        } catch (const Damaged& d) {
+            throw Error(damaged + d.reason + ".");
+        }
+        std::string shown;
+        try {
+            variables.push_back(readVariable(file, element, shown));
+        } catch (const Damaged& d) {
+            throw Error(damaged + "variable " + std::to_string(index) +
+                        (shown.empty() ? "" : " (\"" + shown + "\")") + ": " + d.reason + ".");
+        }
+        at = nextElement(file, element);
+    }
+    return variables;
+}
+
+}  // namespace kav::mat::detail

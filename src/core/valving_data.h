@@ -1,0 +1,79 @@
+#pragma once
+
+// The measured data behind every synthesized curve: the valving matrix (one dynamometer
+// curve per valve, spring and high-speed adjuster position) and the bleed data (one bleed
+// curve per low-speed adjuster position). Velocities in m/s, forces in N.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/matfile/matfile.h"
+#include "core/numeric.h"
+
+namespace kav {
+
+// A record array whose records each hold one vector in the field `data`, as the bleed data
+// and each cell of the valving matrix store it. Positions count from 1.
+class RecordVectors {
+public:
+    RecordVectors() = default;
+    // `what` names the variable in error messages ("bleedvel", "compvel{3,2}").
+    static RecordVectors fromMat(const mat::Value& value, const std::string& what);
+
+    std::size_t size() const { return records_.size(); }
+    // Throws kav::Error naming the variable and the range when `position` is outside.
+    const Vector& data(int position) const;
+
+private:
+    std::string what_;
+    std::vector<Vector> records_;
+};
+
+// A valving-matrix variable: a cell table {valve, spring}, each cell a RecordVectors indexed
+// by the high-speed position index.
+class ValvingTable {
+public:
+    ValvingTable() = default;
+    static ValvingTable fromMat(const mat::Value& value, const std::string& name);
+
+    std::size_t valves() const { return valves_; }
+    std::size_t springs() const { return springs_; }
+    // Throws kav::Error naming the variable and what is out of range.
+    const RecordVectors& cell(int valve, int spring) const;
+    const Vector& data(int valve, int spring, int highSpeed) const {
+        return cell(valve, spring).data(highSpeed);
+    }
+
+private:
+    std::string name_;
+    std::size_t valves_ = 0;
+    std::size_t springs_ = 0;
+    std::vector<RecordVectors> cells_;  // column-major, as in the file
+};
+
+// The valving matrix file "kav_matrix_2011_4".
+struct ValvingMatrix {
+    ValvingTable compvel;
+    ValvingTable compforce;
+    ValvingTable rebvel;
+    ValvingTable rebforce;
+
+    static constexpr const char* fileName = "kav_matrix_2011_4.mat";
+    // Throws kav::Error naming the file, or the variable that is missing or malformed.
+    static ValvingMatrix load(const std::filesystem::path& file);
+};
+
+// The bleed data file "kavplm_bleed_2011_v1". Record 31 is the reference bleed that every
+// valving-matrix curve contains.
+struct BleedData {
+    RecordVectors bleedvel;
+    RecordVectors bleedforce;
+
+    static constexpr const char* fileName = "kavplm_bleed_2011_v1.mat";
+    static constexpr int referenceRecord = 31;
+    static BleedData load(const std::filesystem::path& file);
+};
+
+}  // namespace kav

@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "core/damper_synthesis.h"
+#include "core/formats/valving_files.h"
 #include "core/valving_data.h"
 #include "sample_folder.h"
 
@@ -39,8 +40,8 @@ int main(int argc, char** argv) {
     try {
         const kav::bench::SampleFolder folder("kavplm-synthesis-bench");
         const SampleData data{
-            kav::ValvingMatrix::load(folder.path() / kav::ValvingMatrix::fileName),
-            kav::BleedData::load(folder.path() / kav::BleedData::fileName)};
+            kav::loadValvingMatrix(folder.path() / kav::ValvingMatrix::fileName),
+            kav::loadBleedData(folder.path() / kav::BleedData::fileName)};
         benchmark::RegisterBenchmark("SynthesizeCurve/DefaultSetup", [&data](
                                                                          benchmark::State& state) {
             synthesizeDefaultCurve(state, data);

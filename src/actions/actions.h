@@ -1,10 +1,12 @@
 #pragma once
 
-// The actions of the main window, each run by `kavplm_processor` after its preamble.
+// The actions of the main window, each run by `kavplm_processor` after its preamble. They live
+// in a namespace of their own: "add3rd" or "stacks" name both an action and the core routine or
+// window builder it calls.
 
 #include "actions/action_context.h"
 
-namespace kav {
+namespace kav::actions {
 
 // "view" (Plot): computes the damper built in the main window, stores it as the next curve
 // and redraws the comparison plot.
@@ -72,4 +74,4 @@ void hsrscan(ActionContext& context);
 // "linear": a linear damper of the typed slope and its mirror, labelled with the slope.
 void linear(ActionContext& context);
 
-}  // namespace kav
+}  // namespace kav::actions

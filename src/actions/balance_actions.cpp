@@ -5,14 +5,14 @@
 #include <QString>
 #include <array>
 
-#include "platform/axes.h"
-#include "platform/busy_pointer.h"
-#include "core/error.h"
-#include "core/force_balance.h"
 #include "actions/actions.h"
 #include "actions/curve_plotting.h"
+#include "core/error.h"
+#include "core/force_balance.h"
+#include "platform/axes.h"
+#include "platform/busy_pointer.h"
 
-namespace kav {
+namespace kav::actions {
 
 namespace {
 
@@ -157,4 +157,4 @@ void balance(ActionContext& context) {
     context.figures.makeCurrent(mainWindow);
 }
 
-}  // namespace kav
+}  // namespace kav::actions

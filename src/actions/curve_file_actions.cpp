@@ -1,15 +1,18 @@
-// "import" and "export": a measured curve read from a text table and drawn for comparison; a
-// stored curve sampled at 20 velocities and appended to data/export.txt.
+// Curves through text files: "import", a measured curve read from a text table and drawn for
+// comparison; "export", a stored curve sampled at 20 velocities and appended to
+// data/export.txt; "roehrig", the measured compression and rebound curves of a Roehrig
+// dynamometer export.
 
-#include "core/export_block.h"
-#include "core/file_bytes.h"
-#include "actions/file_dialog.h"
-#include "core/formats/text_table.h"
-#include "platform/busy_pointer.h"
 #include "actions/actions.h"
 #include "actions/curve_plotting.h"
+#include "actions/file_dialog.h"
+#include "core/export_block.h"
+#include "core/file_bytes.h"
+#include "core/formats/dynamometer_file.h"
+#include "core/formats/text_table.h"
+#include "platform/busy_pointer.h"
 
-namespace kav {
+namespace kav::actions {
 
 namespace {
 
@@ -47,4 +50,23 @@ void exportCurve(ActionContext& context) {
     context.figures.makeCurrent(mainWindow);
 }
 
-}  // namespace kav
+void roehrig(ActionContext& context) {
+    const std::optional<std::filesystem::path> file =
+        chooseFile(context, FileDialog::Open, "Select a Damper File...", "*.txt");
+    if (!file) {
+        return;
+    }
+    SharedState& s = context.state;
+    // The file is read in the unit system selected now: mm/s are turned into m/s in SI.
+    DynamometerCurves curves = readDynamometerFile(*file, s.siunits.get() != 0);
+    typedLimits(context.controls);
+    s.Cvel = std::move(curves.Cvel);
+    s.Cforce = std::move(curves.Cforce);
+    s.Rvel = std::move(curves.Rvel);
+    s.Rforce = std::move(curves.Rforce);
+    // Drawn now whatever "holdroehrig" says; the box only decides about later redraws.
+    heldCurveRedraw(context, false, true);
+    context.figures.makeCurrent(mainWindow);
+}
+
+}  // namespace kav::actions

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "platform/axes.h"
-#include "core/error.h"
 #include "core/curve_colours.h"
+#include "core/error.h"
+#include "platform/axes.h"
 
 namespace kav {
 
@@ -169,6 +169,12 @@ void plotfunctionmk2(ActionContext& context, const std::vector<CurveRecord>& plo
     }
     window.setZoom(true);
     context.figures.makeCurrent(mainWindow);
+}
+
+void redrawStoredCurves(ActionContext& context) {
+    SharedState& s = context.state;
+    plotfunctionmk2(context, s.plotdata, *s.plothandle, *s.IDhandle, s.counter, s.import,
+                    s.ShockData);
 }
 
 void clearfunction(platform::Axes& axes, double xmin, double xmax, double ymin, double ymax,

@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "core/formats/setup_file.h"
-#include "core/formats/text_table.h"
 #include "actions/action_context.h"
 #include "core/curve_record.h"
+#include "core/formats/setup_file.h"
+#include "core/formats/text_table.h"
 
 namespace kav {
 
@@ -27,6 +27,10 @@ TypedLimits typedLimits(const platform::Controls& controls);
 void plotfunctionmk2(ActionContext& context, const std::vector<CurveRecord>& plotdata,
                      platform::Axes& plothandle, platform::Axes& IDhandle, int counter,
                      const TextTable& import, const ShockData& shockData);
+
+// `plotfunctionmk2` with the stored curves, the legend panel and the held tables of the
+// shared state.
+void redrawStoredCurves(ActionContext& context);
 
 // Resets `axes` to an empty comparison plot: the white placeholder line (which clears them),
 // grid, the limits, the title "Damper Curve Comparison" and the labels of the unit system.

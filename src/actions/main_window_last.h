@@ -3,8 +3,8 @@
 // Brings the main window back to the front however an action that draws elsewhere ends, so
 // that an error does not leave a plot window covering the controls.
 
-#include "platform/figure.h"
 #include "actions/action_context.h"
+#include "platform/figure.h"
 
 namespace kav {
 

@@ -1,38 +1,45 @@
-// "add3rd" and "overwrite": a primary damper plus half of a third damper drawn over the stored
-// curves; a stored curve replaced by the damper now set in the main window.
+// What is drawn over the stored curves: "add3rd", a primary damper plus half of a third damper,
+// and "linear", the line of a purely linear damper of the typed slope and its mirror for
+// rebound, in light grey and labelled with the slope as typed.
 
-#include "core/export_block.h"
-#include "core/third_curve.h"
-#include "platform/axes.h"
 #include "actions/actions.h"
 #include "actions/curve_plotting.h"
-#include "actions/processor.h"
+#include "actions/main_window_last.h"
+#include "core/linear_line.h"
+#include "core/third_curve.h"
+#include "platform/axes.h"
 
-namespace kav {
+namespace kav::actions {
 
 namespace {
 
 const platform::LineSpec thirdCurveLine = platform::LineSpec::parse("b-.");
 
-// Puts `counter` back to the value it had, however the work in between ends.
-class CounterRestore {
-public:
-    explicit CounterRestore(int& counter) : counter_(counter), kept_(counter) {}
-    ~CounterRestore() { counter_ = kept_; }
-    CounterRestore(const CounterRestore&) = delete;
-    CounterRestore& operator=(const CounterRestore&) = delete;
+const platform::LineSpec referenceLine{{0.7, 0.7, 0.7}, platform::LineStyle::Solid};
 
-private:
-    int& counter_;
-    int kept_;
-};
+platform::TextStyle labelStyle() {
+    platform::TextStyle s;
+    s.family = "Arial";
+    s.pointSize = 8;
+    s.anchor = Qt::AlignLeft | Qt::AlignVCenter;
+    return s;
+}
+
+void drawLabelled(platform::Figure& window, platform::Axes& axes, const Vector& velocity,
+                  const Vector& force, double labelVelocity, double labelForce,
+                  const QString& label) {
+    axes.plot(velocity, force, referenceLine);
+    axes.text(labelVelocity, labelForce, label, labelStyle());
+    axes.hold(true);
+    window.setZoom(true);
+}
 
 }  // namespace
 
 void add3rd(ActionContext& context) {
     SharedState& s = context.state;
     // The whole sum is sampled before anything is drawn.
-    const ThirdCurveSum sum = add3rd(s.plotdata, s.counter, s.usunits.get() == 1);
+    const ThirdCurveSum sum = kav::add3rd(s.plotdata, s.counter, s.usunits.get() == 1);
     platform::Figure& window = context.figures.makeCurrent(comparisonWindow);
     platform::Axes& axes = *s.plothandle;
     axes.plot(sum.cmp_vel, sum.totalcforce, thirdCurveLine);
@@ -42,23 +49,23 @@ void add3rd(ActionContext& context) {
     context.figures.makeCurrent(mainWindow);
 }
 
-void overwrite(ActionContext& context) {
+void linear(ActionContext& context) {
     SharedState& s = context.state;
-    const std::size_t curveselect = chosenCurveNumber(context.controls.text("curveselect"),
-                                                      std::size_t(s.counter - 1), "update");
-    const bool holdimport = context.controls.value("holdimport") == 1;
-    const bool holdroehrig = context.controls.value("holdroehrig") == 1;
-    {
-        // The Plot action stores the damper as curve `counter`; for the update that is the
-        // chosen curve, and the count of stored curves stays as it was.
-        CounterRestore restore(s.counter);
-        s.counter = int(curveselect);
-        context.processor.run("view");
-    }
-    plotfunctionmk2(context, s.plotdata, *s.plothandle, *s.IDhandle, s.counter, s.import,
-                    s.ShockData);
-    heldCurveRedraw(context, holdimport, holdroehrig);
     context.figures.makeCurrent(mainWindow);
+    // The whole line is checked before anything is drawn: a slope that cannot be drawn or
+    // labelled leaves the plot as it was.
+    const LinearLine line = linearLine(context.controls.text("slope"), *s.siunits == 1);
+    MainWindowLast mainLast(context.figures);
+    platform::Figure& window = context.figures.makeCurrent(comparisonWindow);
+    const QString label = QString::fromStdString(line.slopeID);
+    drawLabelled(window, *s.plothandle, line.vel, line.force, line.labelVelocity, line.labelForce,
+                 label);
+    Vector rebound(line.force.size());
+    for (std::size_t i = 0; i < rebound.size(); ++i) {
+        rebound[i] = -line.force[i];
+    }
+    drawLabelled(window, *s.plothandle, line.vel, rebound, line.labelVelocity, -line.labelForce,
+                 label);
 }
 
-}  // namespace kav
+}  // namespace kav::actions

@@ -1,13 +1,19 @@
+// "view" (Plot): the damper built in the main window computed, stored as the next curve and
+// drawn with the stored curves; "overwrite" (Update #): a stored curve replaced by it.
+
 #include <string>
 
-#include "windows/warning_window.h"
-#include "platform/busy_pointer.h"
 #include "actions/actions.h"
-#include "core/curve_colours.h"
 #include "actions/curve_plotting.h"
+#include "actions/processor.h"
+#include "core/curve_colours.h"
 #include "core/damper_synthesis.h"
+#include "core/export_block.h"
+#include "core/formats/valving_files.h"
+#include "platform/busy_pointer.h"
+#include "windows/warning_window.h"
 
-namespace kav {
+namespace kav::actions {
 
 namespace {
 
@@ -52,6 +58,19 @@ void rememberSetup(SharedState& s, const DamperSetup& setup, const DataIndices& 
     s.ReboundSpring.set(index.reboundSpring);
 }
 
+// Puts `counter` back to the value it had, however the work in between ends.
+class CounterRestore {
+public:
+    explicit CounterRestore(int& counter) : counter_(counter), kept_(counter) {}
+    ~CounterRestore() { counter_ = kept_; }
+    CounterRestore(const CounterRestore&) = delete;
+    CounterRestore& operator=(const CounterRestore&) = delete;
+
+private:
+    int& counter_;
+    int kept_;
+};
+
 }  // namespace
 
 void view(ActionContext& context) {
@@ -67,7 +86,7 @@ void view(ActionContext& context) {
     const DamperSetup setup = readSetup(context.controls);
     typedLimits(context.controls);
     const DataIndices index = dataIndices(setup);
-    BleedData bleedData = BleedData::load(s.path / BleedData::fileName);
+    BleedData bleedData = loadBleedData(s.path / BleedData::fileName);
     const UnitFactors units = UnitFactors::of(s.siunits.get() == 1);
     CurveRecord record = synthesizeCurve(s.matrix, bleedData, setup, s.counter, units);
 
@@ -81,11 +100,28 @@ void view(ActionContext& context) {
     s.counter += 1;
     s.counter2 += 1;
 
-    plotfunctionmk2(context, s.plotdata, *s.plothandle, *s.IDhandle, s.counter, s.import,
-                    s.ShockData);
+    redrawStoredCurves(context);
     heldCurveRedraw(context, context.controls.value("holdimport") == 1,
                     context.controls.value("holdroehrig") == 1);
     context.figures.makeCurrent(mainWindow);
 }
 
-}  // namespace kav
+void overwrite(ActionContext& context) {
+    SharedState& s = context.state;
+    const std::size_t curveselect = chosenCurveNumber(context.controls.text("curveselect"),
+                                                      std::size_t(s.counter - 1), "update");
+    const bool holdimport = context.controls.value("holdimport") == 1;
+    const bool holdroehrig = context.controls.value("holdroehrig") == 1;
+    {
+        // The Plot action stores the damper as curve `counter`; for the update that is the
+        // chosen curve, and the count of stored curves stays as it was.
+        CounterRestore restore(s.counter);
+        s.counter = int(curveselect);
+        context.processor.run("view");
+    }
+    redrawStoredCurves(context);
+    heldCurveRedraw(context, holdimport, holdroehrig);
+    context.figures.makeCurrent(mainWindow);
+}
+
+}  // namespace kav::actions

@@ -3,8 +3,8 @@
 #include <array>
 #include <exception>
 
-#include "core/error.h"
 #include "actions/actions.h"
+#include "core/error.h"
 
 namespace kav {
 
@@ -19,28 +19,28 @@ struct NamedAction {
 
 // Tried in this order; the first exact, case-sensitive match runs.
 // clang-format off
-const std::array actions = {
-    NamedAction{"view", view},
-    NamedAction{"clear", clear},
-    NamedAction{"exit", exit},
-    NamedAction{"print", print},
-    NamedAction{"import", importCurve},
-    NamedAction{"export", exportCurve},
-    NamedAction{"save", save},
-    NamedAction{"load", load},
-    NamedAction{"roehrig", roehrig},
-    NamedAction{"add3rd", add3rd},
-    NamedAction{"overwrite", overwrite},
-    NamedAction{"rescale", rescale},
-    NamedAction{"si", si},
-    NamedAction{"us", us},
-    NamedAction{"balance", balance},
-    NamedAction{"stacks", stacks},
-    NamedAction{"lscscan", lscscan},
-    NamedAction{"hscscan", hscscan},
-    NamedAction{"lsrscan", lsrscan},
-    NamedAction{"hsrscan", hsrscan},
-    NamedAction{"linear", linear},
+const std::array namedActions = {
+    NamedAction{"view", actions::view},
+    NamedAction{"clear", actions::clear},
+    NamedAction{"exit", actions::exit},
+    NamedAction{"print", actions::print},
+    NamedAction{"import", actions::importCurve},
+    NamedAction{"export", actions::exportCurve},
+    NamedAction{"save", actions::save},
+    NamedAction{"load", actions::load},
+    NamedAction{"roehrig", actions::roehrig},
+    NamedAction{"add3rd", actions::add3rd},
+    NamedAction{"overwrite", actions::overwrite},
+    NamedAction{"rescale", actions::rescale},
+    NamedAction{"si", actions::si},
+    NamedAction{"us", actions::us},
+    NamedAction{"balance", actions::balance},
+    NamedAction{"stacks", actions::stacks},
+    NamedAction{"lscscan", actions::lscscan},
+    NamedAction{"hscscan", actions::hscscan},
+    NamedAction{"lsrscan", actions::lsrscan},
+    NamedAction{"hsrscan", actions::hsrscan},
+    NamedAction{"linear", actions::linear},
 };
 // clang-format on
 
@@ -60,7 +60,7 @@ Processor::Processor(SharedState& state, platform::Figures& figures, platform::U
 
 std::vector<std::string_view> Processor::actionNames() {
     std::vector<std::string_view> names;
-    for (const NamedAction& a : actions) {
+    for (const NamedAction& a : namedActions) {
         names.push_back(a.name);
     }
     return names;
@@ -81,7 +81,7 @@ void Processor::run(const std::string& action) {
     ActionContext context{state_, figures_, ui_, platform::Controls(figures_.figure(mainWindow)),
                           *this};
     preamble(context);
-    for (const NamedAction& a : actions) {
+    for (const NamedAction& a : namedActions) {
         if (a.name == action) {
             a.run(context);
             return;

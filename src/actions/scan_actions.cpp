@@ -2,13 +2,13 @@
 // with one adjuster moved to ten neighbouring positions, drawn in light grey over the stored
 // curves of the comparison plot. They store nothing.
 
-#include "platform/axes.h"
-#include "core/error.h"
 #include "actions/actions.h"
-#include "core/adjuster_scan.h"
 #include "actions/main_window_last.h"
+#include "core/adjuster_scan.h"
+#include "core/error.h"
+#include "platform/axes.h"
 
-namespace kav {
+namespace kav::actions {
 
 namespace {
 
@@ -66,4 +66,4 @@ void hsrscan(ActionContext& context) {
     scanAdjuster(context, {ScanBranch::Rebound, ScanSpeed::HighSpeed});
 }
 
-}  // namespace kav
+}  // namespace kav::actions

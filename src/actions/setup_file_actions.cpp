@@ -3,11 +3,11 @@
 
 #include <cmath>
 
+#include "actions/actions.h"
 #include "actions/file_dialog.h"
 #include "core/formats/setup_file.h"
-#include "actions/actions.h"
 
-namespace kav {
+namespace kav::actions {
 
 namespace {
 
@@ -93,4 +93,4 @@ void load(ActionContext& context) {
     setControls(context.controls, setup);
 }
 
-}  // namespace kav
+}  // namespace kav::actions

@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/curve_record.h"
+#include "core/error.h"
 #include "core/formats/setup_file.h"
 #include "core/formats/text_table.h"
-#include "core/error.h"
 #include "core/numeric.h"
-#include "core/curve_record.h"
 #include "core/valving_data.h"
 
 namespace kav::platform {

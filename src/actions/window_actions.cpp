@@ -1,16 +1,17 @@
-// The display commands: clear, exit, print, rescale and the switch between SI and US units.
+// What the windows show: "clear", "exit", "print", "rescale" and "stacks" (Setting, a new
+// valving sheet).
 
 #include <QCoreApplication>
 #include <string>
 
-#include "platform/axes.h"
-#include "core/error.h"
 #include "actions/actions.h"
 #include "actions/curve_plotting.h"
-#include "core/limit_conversion.h"
 #include "actions/main_window_last.h"
+#include "core/error.h"
+#include "platform/axes.h"
+#include "windows/valving_sheet.h"
 
-namespace kav {
+namespace kav::actions {
 
 namespace {
 
@@ -39,12 +40,6 @@ bool checked(const ActionContext& context, const char* box) {
     return context.controls.value(box) == 1;
 }
 
-void redrawStoredCurves(ActionContext& context) {
-    SharedState& s = context.state;
-    plotfunctionmk2(context, s.plotdata, *s.plothandle, *s.IDhandle, s.counter, s.import,
-                    s.ShockData);
-}
-
 // Windows 2, 3 and 4 back to empty plots within `limits`, legends hidden and empty, balance
 // axes empty.
 void resetPlotWindows(ActionContext& context, const TypedLimits& limits) {
@@ -55,80 +50,6 @@ void resetPlotWindows(ActionContext& context, const TypedLimits& limits) {
     resetLegend(*s.IDhandle);
     resetTurnWindow(context, leftTurnWindowOf(s), limits);
     resetTurnWindow(context, rightTurnWindowOf(s), limits);
-}
-
-// The unit system a press of "Metric" or "Imperial" asks for.
-struct UnitSystem {
-    const char* button;  // its radio button
-    const char* otherButton;
-    const char* name;  // for messages
-    const char* velocityUnit;
-    const char* forceUnit;
-    AxisLimits (*convert)(const AxisLimits& fromOther);
-};
-
-const UnitSystem metric{"SIUnits", "USUnits", "metric", "m/s", "N", limitsToSi};
-const UnitSystem imperial{"USUnits", "SIUnits", "imperial", "inches/s", "lbs", limitsToUs};
-
-const UnitSystem& opposite(const UnitSystem& system) {
-    return &system == &metric ? imperial : metric;
-}
-
-void requireRange(double low, double high, const char* quantity, const char* unit,
-                  const UnitSystem& to) {
-    if (!(low < high)) {
-        throw Error(std::string("The ") + quantity + " limits become " + limitText(low) + " and " +
-                    limitText(high) + " " + unit + " in " + to.name +
-                    " units, an empty range: widen them before switching units.");
-    }
-}
-
-// The typed limits in the units of `to`. Throws kav::Error when a limit is not a number or a
-// converted range is empty.
-AxisLimits convertedLimits(const ActionContext& context, const UnitSystem& to) {
-    try {
-        const TypedLimits typed = typedLimits(context.controls);
-        const AxisLimits converted = to.convert({typed.xmin, typed.xmax, typed.ymin, typed.ymax});
-        requireRange(converted.xmin, converted.xmax, "velocity", to.velocityUnit, to);
-        requireRange(converted.ymin, converted.ymax, "force", to.forceUnit, to);
-        return converted;
-    } catch (const Error& e) {
-        throw Error(std::string(e.what()) + " The plot stays in " + opposite(to).name + " units.");
-    }
-}
-
-void selectButtons(ActionContext& context, const UnitSystem& system) {
-    context.controls.setValue(system.button, 1);
-    context.controls.setValue(system.otherButton, 0);
-}
-
-// The press has already toggled the pressed button; the preamble read both buttons after it.
-// With the other button off the pressed system was in force: the press is undone. Otherwise
-// the limits are converted, written back and the stored curves redrawn in the new units.
-void switchUnits(ActionContext& context, const UnitSystem& to, double otherButtonWasOn) {
-    if (otherButtonWasOn == 0) {
-        selectButtons(context, to);
-        return;
-    }
-    AxisLimits limits;
-    try {
-        limits = convertedLimits(context, to);
-    } catch (const Error&) {
-        selectButtons(context, opposite(to));
-        throw;
-    }
-    SharedState& s = context.state;
-    context.figures.makeCurrent(comparisonWindow);
-    s.plothandle->setLimits(limits.xmin, limits.xmax, limits.ymin, limits.ymax);
-    s.plothandle->setGrid(true);
-    context.figures.makeCurrent(mainWindow);
-    const AxisLimitTexts texts = limitTexts(limits);
-    context.controls.setText("xmin", texts.xmin);
-    context.controls.setText("xmax", texts.xmax);
-    context.controls.setText("ymin", texts.ymin);
-    context.controls.setText("ymax", texts.ymax);
-    selectButtons(context, to);
-    redrawStoredCurves(context);
 }
 
 }  // namespace
@@ -180,12 +101,8 @@ void rescale(ActionContext& context) {
     context.figures.makeCurrent(mainWindow);
 }
 
-void si(ActionContext& context) {
-    switchUnits(context, metric, context.state.usunits.get());
+void stacks(ActionContext& context) {
+    kav::stacks(context.state.path, context.ui);
 }
 
-void us(ActionContext& context) {
-    switchUnits(context, imperial, context.state.siunits.get());
-}
-
-}  // namespace kav
+}  // namespace kav::actions

@@ -1,9 +1,10 @@
 #include "app/startup.h"
 
+#include "actions/action_context.h"
+#include "core/formats/valving_files.h"
 #include "platform/axes.h"
 #include "platform/bitmap.h"
 #include "windows/plot_windows.h"
-#include "actions/action_context.h"
 
 namespace kav {
 
@@ -64,7 +65,7 @@ void startUp(SharedState& state, platform::Figures& figures, const std::filesyst
              ActionSink sink) {
     state.counter = 1;
     state.counter2 = 1;
-    state.matrix = ValvingMatrix::load(folder / ValvingMatrix::fileName);
+    state.matrix = loadValvingMatrix(folder / ValvingMatrix::fileName);
 
     platform::Figure* main = kavplm_interface_v20ct(figures, folder, std::move(sink));
     main->show();

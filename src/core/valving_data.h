@@ -5,14 +5,18 @@
 // curve per low-speed adjuster position). Velocities in m/s, forces in N.
 
 #include <cstddef>
-#include <filesystem>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
-#include "core/matfile/matfile.h"
 #include "core/numeric.h"
 
 namespace kav {
+
+// "The compression velocities compvel{3,2}" for a variable of the data files, or just its name
+// when the name says nothing more.
+std::string describeDataVariable(std::string_view what);
 
 // A record array whose records each hold one vector in the field `data`, as the bleed data
 // and each cell of the valving matrix store it. Positions count from 1.
@@ -20,7 +24,8 @@ class RecordVectors {
 public:
     RecordVectors() = default;
     // `what` names the variable in error messages ("bleedvel", "compvel{3,2}").
-    static RecordVectors fromMat(const mat::Value& value, const std::string& what);
+    RecordVectors(std::string what, std::vector<Vector> records)
+        : what_(std::move(what)), records_(std::move(records)) {}
 
     std::size_t size() const { return records_.size(); }
     // Throws kav::Error naming the variable and the range when `position` is outside.
@@ -36,7 +41,10 @@ private:
 class ValvingTable {
 public:
     ValvingTable() = default;
-    static ValvingTable fromMat(const mat::Value& value, const std::string& name);
+    // `cells` column-major, as the file stores them: valve 2 of spring 1 is the second.
+    ValvingTable(std::string name, std::size_t valves, std::size_t springs,
+                 std::vector<RecordVectors> cells)
+        : name_(std::move(name)), valves_(valves), springs_(springs), cells_(std::move(cells)) {}
 
     std::size_t valves() const { return valves_; }
     std::size_t springs() const { return springs_; }
@@ -61,8 +69,6 @@ struct ValvingMatrix {
     ValvingTable rebforce;
 
     static constexpr const char* fileName = "kav_matrix_2011_4.mat";
-    // Throws kav::Error naming the file, or the variable that is missing or malformed.
-    static ValvingMatrix load(const std::filesystem::path& file);
 };
 
 // The bleed data file "kavplm_bleed_2011_v1". Record 31 is the reference bleed that every
@@ -73,7 +79,6 @@ struct BleedData {
 
     static constexpr const char* fileName = "kavplm_bleed_2011_v1.mat";
     static constexpr int referenceRecord = 31;
-    static BleedData load(const std::filesystem::path& file);
 };
 
 }  // namespace kav

@@ -5,10 +5,11 @@
 #include <QWidget>
 #include <functional>
 
-#include "make-workdir/sample_data.h"
-#include "core/matfile/matfile.h"
 #include "core/curve_colours.h"
 #include "core/damper_synthesis.h"
+#include "core/formats/valving_files.h"
+#include "core/matfile/matfile.h"
+#include "make-workdir/sample_data.h"
 #include "program.h"
 
 namespace kav::test {
@@ -18,7 +19,7 @@ namespace {
 // without any window.
 CurveRecord defaultCurve(const Program& p, int number, UnitFactors units) {
     const DamperSetup setup = sample::defaultSetup();
-    const BleedData bleed = BleedData::load(p.folder() / BleedData::fileName);
+    const BleedData bleed = loadBleedData(p.folder() / BleedData::fileName);
     return synthesizeCurve(p.state.matrix, bleed, setup, number, units);
 }
 

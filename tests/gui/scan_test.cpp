@@ -3,8 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/matfile/matfile.h"
 #include "core/damper_synthesis.h"
+#include "core/formats/valving_files.h"
+#include "core/matfile/matfile.h"
 #include "program.h"
 
 namespace kav::test {
@@ -16,7 +17,7 @@ const QColor grey = QColor::fromRgbF(0.7f, 0.7f, 0.7f);
 // (valve 3, spring 2, HSC index 11), at the wheel in US units with curve `record`'s ratios.
 void expectLscLine(const Program& p, const platform::Axes::Line& line, int lowSpeed,
                    const CurveRecord& record) {
-    const BleedData bleed = BleedData::load(p.folder() / BleedData::fileName);
+    const BleedData bleed = loadBleedData(p.folder() / BleedData::fileName);
     const BranchCurve b = synthesizeBranch(
         p.state.matrix.compvel.data(3, 2, 11), p.state.matrix.compforce.data(3, 2, 11),
         bleed.bleedvel.data(31), bleed.bleedforce.data(31), bleed.bleedvel.data(lowSpeed),

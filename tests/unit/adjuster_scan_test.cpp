@@ -7,9 +7,10 @@
 #include <cstddef>
 #include <string>
 
-#include "make-workdir/sample_data.h"
-#include "core/error.h"
 #include "core/adjuster_scan.h"
+#include "core/error.h"
+#include "core/formats/valving_files.h"
+#include "make-workdir/sample_data.h"
 
 namespace kav {
 namespace {
@@ -25,8 +26,8 @@ BleedData sampleBleed(std::size_t records = 0) {
         }
         return mat::Value::structArray(1, n, {"data"}, std::move(elements));
     };
-    return {RecordVectors::fromMat(part(v[0].second), v[0].first),
-            RecordVectors::fromMat(part(v[1].second), v[1].first)};
+    return {recordVectorsFromMat(part(v[0].second), v[0].first),
+            recordVectorsFromMat(part(v[1].second), v[1].first)};
 }
 
 // An area ratio, gas force and motion ratio that all change the numbers, in US units.

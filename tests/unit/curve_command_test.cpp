@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include "core/formats/valving_files.h"
 #include "make-workdir/sample_data.h"
 
 #include <algorithm>
@@ -15,11 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "core/damper_synthesis.h"
 #include "core/export_block.h"
 #include "core/formats/setup_file.h"
-#include "kavplm-curve/curve_command.h"
 #include "core/matfile/matfile.h"
-#include "core/damper_synthesis.h"
+#include "kavplm-curve/curve_command.h"
 #include "temp_folder.h"
 
 namespace kav {
@@ -35,8 +36,8 @@ const fs::path otherWriters = KAV_OTHER_WRITERS_DIR;
 using sample::defaultSetup;
 
 CurveRecord directCurve(const DamperSetup& setup, bool si) {
-    const ValvingMatrix matrix = ValvingMatrix::load(sampleFolder / ValvingMatrix::fileName);
-    const BleedData bleed = BleedData::load(sampleFolder / BleedData::fileName);
+    const ValvingMatrix matrix = loadValvingMatrix(sampleFolder / ValvingMatrix::fileName);
+    const BleedData bleed = loadBleedData(sampleFolder / BleedData::fileName);
     return synthesizeCurve(matrix, bleed, setup, 1, UnitFactors::of(si));
 }
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/formats/valving_files.h"
 #include "make-workdir/sample_data.h"
 
 #include <cmath>
@@ -10,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "error_of.h"
+#include "core/curve_interpolation.h"
 #include "core/error.h"
 #include "core/matfile/matfile.h"
-#include "core/curve_interpolation.h"
+#include "error_of.h"
 
 namespace kav {
 namespace {
@@ -328,7 +329,7 @@ ValvingTable matrixTable(bool compression, bool velocities, const std::string& n
             cells.push_back(curveRecords(curves));
         }
     }
-    return ValvingTable::fromMat(mat::Value::cell(valves, springs, std::move(cells)), name);
+    return valvingTableFromMat(mat::Value::cell(valves, springs, std::move(cells)), name);
 }
 
 ValvingMatrix fixtureMatrix() {
@@ -343,8 +344,8 @@ BleedData fixtureBleed() {
         velocities.push_back(bleedVelocities(r));
         forces.push_back(bleedForces());
     }
-    return {RecordVectors::fromMat(curveRecords(velocities), "bleedvel"),
-            RecordVectors::fromMat(curveRecords(forces), "bleedforce")};
+    return {recordVectorsFromMat(curveRecords(velocities), "bleedvel"),
+            recordVectorsFromMat(curveRecords(forces), "bleedforce")};
 }
 
 // The branch that the fixture's data give for the chosen indices.
@@ -470,7 +471,7 @@ TEST_F(SynthesizeCurve, FaultyDataOfOneBranchAreReportedWithThatBranch) {
         }
     }
     m.rebforce =
-        ValvingTable::fromMat(mat::Value::cell(valves, springs, std::move(cells)), "rebforce");
+        valvingTableFromMat(mat::Value::cell(valves, springs, std::move(cells)), "rebforce");
     DamperSetup s = defaultSetup();
     EXPECT_THAT(errorOf([&] { synthesizeCurve(m, bleedData, s, 1, UnitFactors::si()); }),
                 HasSubstr("Rebound curve (valve \"R3\", spring \"S2\", HSR \"10\", LSR \"30\"; "

@@ -15,6 +15,7 @@
 
 #include "core/error.h"
 #include "core/matfile/matfile.h"
+#include "core/formats/valving_files.h"
 #include "core/valving_data.h"
 #include "temp_folder.h"
 
@@ -38,9 +39,9 @@ std::vector<Named> allCurves() {
     std::vector<Named> out;
     for (std::size_t side = 0; side < 2; ++side) {
         const std::string prefix = side == 0 ? "comp" : "reb";
-        const ValvingTable vel = ValvingTable::fromMat(matrix[2 * side].second, prefix + "vel");
+        const ValvingTable vel = valvingTableFromMat(matrix[2 * side].second, prefix + "vel");
         const ValvingTable force =
-            ValvingTable::fromMat(matrix[2 * side + 1].second, prefix + "force");
+            valvingTableFromMat(matrix[2 * side + 1].second, prefix + "force");
         for (int v = 1; v <= valves; ++v) {
             for (int s = 1; s <= springs; ++s) {
                 for (int h = 1; h <= highSpeedPositions; ++h) {
@@ -52,8 +53,8 @@ std::vector<Named> allCurves() {
         }
     }
     const Variables bleed = bleedVariables();
-    const RecordVectors vel = RecordVectors::fromMat(bleed[0].second, "bleedvel");
-    const RecordVectors force = RecordVectors::fromMat(bleed[1].second, "bleedforce");
+    const RecordVectors vel = recordVectorsFromMat(bleed[0].second, "bleedvel");
+    const RecordVectors force = recordVectorsFromMat(bleed[1].second, "bleedforce");
     for (int k = 1; k <= lowSpeedPositions; ++k) {
         out.push_back({"bleed (" + std::to_string(k) + ")", vel.data(k), force.data(k)});
     }
@@ -146,10 +147,10 @@ WheelFigures figures(const Vector& v, const Vector& f) {
 // the wheel curve.
 TEST(SampleData, DefaultSetupIsPlausibleAtTheWheel) {
     const Variables matrix = valvingMatrixVariables();
-    const ValvingTable compvel = ValvingTable::fromMat(matrix[0].second, "compvel");
-    const ValvingTable compforce = ValvingTable::fromMat(matrix[1].second, "compforce");
-    const ValvingTable rebvel = ValvingTable::fromMat(matrix[2].second, "rebvel");
-    const ValvingTable rebforce = ValvingTable::fromMat(matrix[3].second, "rebforce");
+    const ValvingTable compvel = valvingTableFromMat(matrix[0].second, "compvel");
+    const ValvingTable compforce = valvingTableFromMat(matrix[1].second, "compforce");
+    const ValvingTable rebvel = valvingTableFromMat(matrix[2].second, "rebvel");
+    const ValvingTable rebforce = valvingTableFromMat(matrix[3].second, "rebforce");
     const WheelFigures comp = figures(compvel.data(3, 2, 11), compforce.data(3, 2, 11));
     const WheelFigures reb = figures(rebvel.data(3, 2, 11), rebforce.data(3, 2, 11));
     for (const WheelFigures& w : {comp, reb}) {
@@ -322,7 +323,7 @@ TEST(SampleFolder, WritesEveryFileAndReadsBack) {
     const fs::path folder = temp / "work";
     writeWorkingFolder(folder);
 
-    const ValvingMatrix m = ValvingMatrix::load(folder / ValvingMatrix::fileName);
+    const ValvingMatrix m = loadValvingMatrix(folder / ValvingMatrix::fileName);
     for (const ValvingTable* t : {&m.compvel, &m.compforce, &m.rebvel, &m.rebforce}) {
         EXPECT_EQ(t->valves(), 5u);
         EXPECT_EQ(t->springs(), 3u);
@@ -331,7 +332,7 @@ TEST(SampleFolder, WritesEveryFileAndReadsBack) {
     EXPECT_EQ(m.compvel.data(3, 2, 11), matrixCurve(compressionStack(3, 2, 11)).velocity);
     EXPECT_EQ(m.rebforce.data(1, 3, 46), matrixCurve(reboundStack(1, 3, 46)).force);
 
-    const BleedData b = BleedData::load(folder / BleedData::fileName);
+    const BleedData b = loadBleedData(folder / BleedData::fileName);
     EXPECT_EQ(b.bleedvel.size(), 55u);
     EXPECT_EQ(b.bleedforce.size(), 55u);
     EXPECT_EQ(b.bleedforce.data(BleedData::referenceRecord), bleedCurve(31).force);

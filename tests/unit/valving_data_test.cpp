@@ -1,3 +1,4 @@
+#include "core/formats/valving_files.h"
 #include "core/valving_data.h"
 
 #include <gmock/gmock.h>
@@ -46,7 +47,7 @@ Value table(std::size_t valves, std::size_t springs, std::size_t highSpeed) {
 
 TEST(RecordVectors, RowAndColumnArraysOfRowAndColumnVectors) {
     for (bool columnRecords : {false, true}) {
-        const RecordVectors r = RecordVectors::fromMat(records(55, 7, columnRecords), "bleedvel");
+        const RecordVectors r = recordVectorsFromMat(records(55, 7, columnRecords), "bleedvel");
         EXPECT_EQ(r.size(), 55u);
         EXPECT_EQ(r.data(1), (Vector{1, 7}));
         EXPECT_EQ(r.data(31), (Vector{31, 7}));
@@ -54,23 +55,23 @@ TEST(RecordVectors, RowAndColumnArraysOfRowAndColumnVectors) {
     }
     const Value column = Value::structArray(
         2, 1, {"data"}, {{Value::matrix(3, 1, {0, 0.1, 0.2})}, {Value::row({})}});
-    const RecordVectors r = RecordVectors::fromMat(column, "bleedforce");
+    const RecordVectors r = recordVectorsFromMat(column, "bleedforce");
     EXPECT_EQ(r.data(1), (Vector{0, 0.1, 0.2}));
     EXPECT_TRUE(r.data(2).empty());
 }
 
 TEST(RecordVectors, OutOfRangePositionsSayWhatIsThere) {
-    const RecordVectors bleed = RecordVectors::fromMat(records(55, 0), "bleedvel");
+    const RecordVectors bleed = recordVectorsFromMat(records(55, 0), "bleedvel");
     EXPECT_EQ(errorOf([&] { (void)bleed.data(56); }),
               "The bleed data hold no low-speed position index 56 (bleedvel has records 1 to 55).");
     EXPECT_THAT(errorOf([&] { (void)bleed.data(0); }), HasSubstr("position index 0 "));
 
-    const RecordVectors cell = RecordVectors::fromMat(records(46, 0), "rebforce{3,2}");
+    const RecordVectors cell = recordVectorsFromMat(records(46, 0), "rebforce{3,2}");
     EXPECT_EQ(errorOf([&] { (void)cell.data(47); }),
               "The valving matrix holds no rebound high-speed position index 47 "
               "(rebforce{3,2} has records 1 to 46).");
 
-    const RecordVectors none = RecordVectors::fromMat(Value::structArray(0, 0, {"data"}, {}), "x");
+    const RecordVectors none = recordVectorsFromMat(Value::structArray(0, 0, {"data"}, {}), "x");
     EXPECT_EQ(errorOf([&] { (void)none.data(1); }), "x holds no record 1 (x has no records).");
 }
 
@@ -101,14 +102,14 @@ TEST(RecordVectors, MalformedVariablesAreNamed) {
          "double."},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(errorOf([&] { (void)RecordVectors::fromMat(c.value, c.what); }), c.expected);
+        EXPECT_EQ(errorOf([&] { (void)recordVectorsFromMat(c.value, c.what); }), c.expected);
     }
 }
 
 TEST(ValvingTable, CellsAreIndexedValveFirstInFileOrder) {
     // Written by another program: kinds_cell{i,j} is a 1x4 record array, data = [0 i j k]/2.
     const mat::File f = mat::File::read(otherWriters / "value_kinds.mat");
-    const ValvingTable t = ValvingTable::fromMat(f.get("kinds_cell"), "compvel");
+    const ValvingTable t = valvingTableFromMat(f.get("kinds_cell"), "compvel");
     EXPECT_EQ(t.valves(), 2u);
     EXPECT_EQ(t.springs(), 3u);
     for (int i = 1; i <= 2; ++i) {
@@ -122,7 +123,7 @@ TEST(ValvingTable, CellsAreIndexedValveFirstInFileOrder) {
 }
 
 TEST(ValvingTable, OutOfRangeValveSpringAndPosition) {
-    const ValvingTable comp = ValvingTable::fromMat(table(5, 3, 46), "compvel");
+    const ValvingTable comp = valvingTableFromMat(table(5, 3, 46), "compvel");
     EXPECT_EQ(comp.data(3, 2, 11), (Vector{11, 32}));
     EXPECT_EQ(comp.data(5, 3, 46), (Vector{46, 53}));
     EXPECT_EQ(errorOf([&] { (void)comp.cell(7, 2); }),
@@ -133,17 +134,17 @@ TEST(ValvingTable, OutOfRangeValveSpringAndPosition) {
               "The valving matrix holds no compression high-speed position index 47 "
               "(compvel{3,2} has records 1 to 46).");
 
-    const ValvingTable reb = ValvingTable::fromMat(table(5, 3, 46), "rebforce");
+    const ValvingTable reb = valvingTableFromMat(table(5, 3, 46), "rebforce");
     EXPECT_EQ(errorOf([&] { (void)reb.cell(1, 4); }),
               "The valving matrix holds no rebound spring 4: rebforce has springs 1 to 3.");
 }
 
 TEST(ValvingTable, MalformedTableNamesTheCell) {
-    EXPECT_EQ(errorOf([&] { (void)ValvingTable::fromMat(records(3, 0), "rebvel"); }),
+    EXPECT_EQ(errorOf([&] { (void)valvingTableFromMat(records(3, 0), "rebvel"); }),
               "The rebound velocities rebvel should be a cell table {valve, spring}, but it is a "
               "1x3 struct.");
     const Value broken = Value::cell(1, 2, {records(2, 0), Value::scalar(4)});
-    EXPECT_THAT(errorOf([&] { (void)ValvingTable::fromMat(broken, "compforce"); }),
+    EXPECT_THAT(errorOf([&] { (void)valvingTableFromMat(broken, "compforce"); }),
                 HasSubstr("compforce{1,2} should be a record array"));
 }
 
@@ -154,14 +155,14 @@ TEST(DataFiles, LoadTheMatrixAndBleedFiles) {
                             {"compforce", table(5, 3, 46)},
                             {"rebvel", table(4, 2, 40)},
                             {"rebforce", table(4, 2, 40)}});
-    const ValvingMatrix m = ValvingMatrix::load(matrixFile);
+    const ValvingMatrix m = loadValvingMatrix(matrixFile);
     EXPECT_EQ(m.compforce.valves(), 5u);
     EXPECT_EQ(m.rebvel.springs(), 2u);
     EXPECT_EQ(m.rebforce.data(4, 2, 40), (Vector{40, 42}));
 
     const auto bleedFile = folder / BleedData::fileName;
     mat::write(bleedFile, {{"bleedforce", records(55, 2)}, {"bleedvel", records(55, 1)}});
-    const BleedData b = BleedData::load(bleedFile);
+    const BleedData b = loadBleedData(bleedFile);
     EXPECT_EQ(b.bleedvel.data(BleedData::referenceRecord), (Vector{31, 1}));
     EXPECT_EQ(b.bleedforce.data(55), (Vector{55, 2}));
 }
@@ -172,17 +173,17 @@ TEST(DataFiles, ErrorsNameTheFileAndVariable) {
     mat::write(
         matrixFile,
         {{"compvel", table(2, 2, 3)}, {"compforce", table(2, 2, 3)}, {"rebvel", table(2, 2, 3)}});
-    std::string message = errorOf([&] { (void)ValvingMatrix::load(matrixFile); });
+    std::string message = errorOf([&] { (void)loadValvingMatrix(matrixFile); });
     EXPECT_THAT(message, HasSubstr("\"rebforce\""));
     EXPECT_THAT(message, HasSubstr(matrixFile.string()));
 
     const auto bleedFile = folder / BleedData::fileName;
     mat::write(bleedFile, {{"bleedvel", records(55, 1)}, {"bleedforce", Value::row({1, 2})}});
-    message = errorOf([&] { (void)BleedData::load(bleedFile); });
+    message = errorOf([&] { (void)loadBleedData(bleedFile); });
     EXPECT_THAT(message, HasSubstr(bleedFile.string()));
     EXPECT_THAT(message, HasSubstr("The bleed forces bleedforce should be a record array"));
 
-    message = errorOf([&] { (void)BleedData::load(folder / "none.mat"); });
+    message = errorOf([&] { (void)loadBleedData(folder / "none.mat"); });
     EXPECT_THAT(message, HasSubstr("none.mat"));
     EXPECT_THAT(message, HasSubstr("No such file or directory"));
 }

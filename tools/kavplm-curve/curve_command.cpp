@@ -10,6 +10,7 @@
 #include "core/formats/setup_items.h"
 #include "core/error.h"
 #include "core/damper_synthesis.h"
+#include "core/formats/valving_files.h"
 #include "core/valving_data.h"
 
 namespace kav::curvecmd {
@@ -138,8 +139,8 @@ std::string curveOutput(const Options& o) {
     const SetupPopupItems items =
         SetupPopupItems::load(o.workdir / SetupPopupItems::layoutFileName);
     const DamperSetup setup = readDamperSetup(o.setupFile, items);
-    const ValvingMatrix matrix = ValvingMatrix::load(o.workdir / ValvingMatrix::fileName);
-    const BleedData bleedData = BleedData::load(o.workdir / BleedData::fileName);
+    const ValvingMatrix matrix = loadValvingMatrix(o.workdir / ValvingMatrix::fileName);
+    const BleedData bleedData = loadBleedData(o.workdir / BleedData::fileName);
     const CurveRecord record =
         synthesizeCurve(matrix, bleedData, setup, 1, UnitFactors::of(o.siUnits));
     return o.exportBlock ? exportBlock(record, 1, o.siUnits) : curveCsv(record);

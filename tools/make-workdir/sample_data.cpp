@@ -1,4 +1,5 @@
 #include "make-workdir/sample_data.h"
+#include "core/formats/valving_files.h"
 
 #include <array>
 #include <cmath>
@@ -176,16 +177,15 @@ Variables bleedVariables() {
 
 ValvingMatrix valvingMatrix() {
     const Variables v = valvingMatrixVariables();
-    return {ValvingTable::fromMat(v[0].second, v[0].first),
-            ValvingTable::fromMat(v[1].second, v[1].first),
-            ValvingTable::fromMat(v[2].second, v[2].first),
-            ValvingTable::fromMat(v[3].second, v[3].first)};
+    return {
+        valvingTableFromMat(v[0].second, v[0].first), valvingTableFromMat(v[1].second, v[1].first),
+        valvingTableFromMat(v[2].second, v[2].first), valvingTableFromMat(v[3].second, v[3].first)};
 }
 
 BleedData bleedData() {
     const Variables v = bleedVariables();
-    return {RecordVectors::fromMat(v[0].second, v[0].first),
-            RecordVectors::fromMat(v[1].second, v[1].first)};
+    return {recordVectorsFromMat(v[0].second, v[0].first),
+            recordVectorsFromMat(v[1].second, v[1].first)};
 }
 
 DamperSetup defaultSetup() {

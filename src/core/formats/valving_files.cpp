@@ -1,0 +1,107 @@
+#include "core/formats/valving_files.h"
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+#include "core/error.h"
+#include "core/matfile/matfile.h"
+
+namespace kav {
+
+namespace {
+
+Vector vectorOf(const mat::Value& data, const std::string& where) {
+    if (!data.isVector()) {
+        throw Error(describeDataVariable(where) + " should be a vector of numbers, but it is a " +
+                    data.summary() + ".");
+    }
+    return data.numbers();
+}
+
+}  // namespace
+
+RecordVectors recordVectorsFromMat(const mat::Value& value, const std::string& what) {
+    if (!value.isStruct() || !value.hasField("data")) {
+        throw Error(describeDataVariable(what) +
+                    " should be a record array with the field data, but it is a " +
+                    value.summary() + (value.isStruct() ? " without that field." : "."));
+    }
+    if (value.dims().size() != 2 || (value.rows() > 1 && value.cols() > 1)) {
+        throw Error(describeDataVariable(what) +
+                    " should be a 1xN or Nx1 record array, but it is a " + value.summary() + ".");
+    }
+    std::vector<Vector> records;
+    for (std::size_t i = 0; i < value.numel(); ++i) {
+        const std::string where = what + "(" + std::to_string(i + 1) + ").data";
+        records.push_back(vectorOf(value.field("data", i), where));
+    }
+    return RecordVectors(what, std::move(records));
+}
+
+ValvingTable valvingTableFromMat(const mat::Value& value, const std::string& name) {
+    if (!value.isCell() || value.dims().size() != 2) {
+        throw Error(describeDataVariable(name) +
+                    " should be a cell table {valve, spring}, but it is a " + value.summary() +
+                    ".");
+    }
+    const std::size_t valves = value.rows();
+    const std::size_t springs = value.cols();
+    std::vector<RecordVectors> cells;
+    for (std::size_t spring = 1; spring <= springs; ++spring) {
+        for (std::size_t valve = 1; valve <= valves; ++valve) {
+            const std::string what =
+                name + "{" + std::to_string(valve) + "," + std::to_string(spring) + "}";
+            const std::size_t index = (valve - 1) + (spring - 1) * valves;
+            cells.push_back(recordVectorsFromMat(value.cell(index), what));
+        }
+    }
+    return ValvingTable(name, valves, springs, std::move(cells));
+}
+
+namespace {
+
+// Reads the file and hands each named variable to `take`; an error about a variable is
+// reported together with the file it came from.
+template <typename Take>
+void loadVariables(const std::filesystem::path& file, const char* kind,
+                   std::initializer_list<const char*> names, Take take) {
+    const mat::File f = mat::File::read(file);
+    for (const char* name : names) {
+        const mat::Value& value = f.get(name);
+        try {
+            take(name, value);
+        } catch (const Error& e) {
+            throw Error("The " + std::string(kind) + " file \"" + file.string() +
+                        "\" cannot be used. " + e.what());
+        }
+    }
+}
+
+}  // namespace
+
+ValvingMatrix loadValvingMatrix(const std::filesystem::path& file) {
+    ValvingMatrix m;
+    loadVariables(file, "valving matrix", {"compvel", "compforce", "rebvel", "rebforce"},
+                  [&](const std::string& name, const mat::Value& value) {
+                      ValvingTable t = valvingTableFromMat(value, name);
+                      (name == "compvel"     ? m.compvel
+                       : name == "compforce" ? m.compforce
+                       : name == "rebvel"    ? m.rebvel
+                                             : m.rebforce) = std::move(t);
+                  });
+    return m;
+}
+
+BleedData loadBleedData(const std::filesystem::path& file) {
+    BleedData b;
+    loadVariables(file, "bleed data", {"bleedvel", "bleedforce"},
+                  [&](const std::string& name, const mat::Value& value) {
+                      (name == "bleedvel" ? b.bleedvel : b.bleedforce) =
+                          recordVectorsFromMat(value, name);
+                  });
+    return b;
+}
+
+}  // namespace kav

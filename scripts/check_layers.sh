@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Checks that every source file includes only from its own folder or from the folders below it:
+#
+#   app  >  actions  >  windows  >  platform  >  core/formats  >  core/matfile  >  core
+#
+# tools/ are Qt-free programs over the core: they may include core, core/matfile and
+# core/formats and their own files. The core folders include no Qt header.
+#
+#   scripts/check_layers.sh [SOURCE_ROOT]     (default: the repository this script is in)
+#
+# Prints each include that points upwards and exits with 1 when there is one.
+set -euo pipefail
+root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
+cd "$root"
+
+find src tools -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z |
+    xargs -0 awk '
+    function layer(path) {
+        if (path ~ /^core\/matfile\//) return "core/matfile"
+        if (path ~ /^core\/formats\//) return "core/formats"
+        if (path ~ /^core\//) return "core"
+        if (path ~ /^(platform|windows|actions|app)\//) { split(path, p, "/"); return p[1] }
+        return ""
+    }
+    BEGIN {
+        rank["core"] = 0; rank["core/matfile"] = 1; rank["core/formats"] = 2
+        rank["platform"] = 3; rank["windows"] = 4; rank["actions"] = 5; rank["app"] = 6
+        rank["tools"] = 2.5  # above the core folders, below everything that uses Qt
+        bad = 0
+    }
+    FNR == 1 {
+        file = FILENAME
+        own = file ~ /^tools\// ? "tools" : layer(substr(file, 5))
+    }
+    /^[ \t]*#[ \t]*include[ \t]*"/ {
+        target = $0
+        sub(/^[^"]*"/, "", target); sub(/".*$/, "", target)
+        to = layer(target)
+        if (to != "" && to != own && rank[to] >= rank[own]) {
+            printf "%s:%d: %s includes \"%s\" from %s, a layer above it\n", file, FNR, own, target, to
+            bad = 1
+        }
+    }
+    /^[ \t]*#[ \t]*include[ \t]*<(Q|qcustomplot)/ {
+        if (own ~ /^core/ || own == "tools") {
+            printf "%s:%d: %s is Qt-free but includes %s\n", file, FNR, own, $0
+            bad = 1
+        }
+    }
+    END { exit bad }
+    ' || { echo "Includes must point to the same folder or to a folder below it."; exit 1; }

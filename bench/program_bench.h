@@ -27,6 +27,7 @@ public:
     bool print(platform::Figure&, platform::PagePlacement, platform::PrintRoute) override;
     void showError(const std::string& message) override;
     void pause(int) override {}
+    void quit() override {}
 };
 
 struct Program {

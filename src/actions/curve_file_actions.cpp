@@ -45,8 +45,7 @@ void exportCurve(ActionContext& context) {
     platform::BusyPointer busy(&context.main());
     context.ui.pause(exportWaitMilliseconds);
     const bool siUnits = s.usunits.get() != 1;
-    const std::string block = exportBlock(s.curve(int(index)), index, siUnits);
-    appendExportBlock(s.directory.get() / "export.txt", block);
+    exportCurveToFile(s.directory.get() / "export.txt", s.curve(int(index)), index, siUnits);
     context.figures.makeCurrent(mainWindow);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/curve_colours.h"
+#include "core/dynamometer_run.h"
 #include "core/error.h"
 #include "platform/axes.h"
 
@@ -72,28 +73,9 @@ void drawImport(platform::Axes& axes, const TextTable& import) {
     drawPair(axes, velocity, import.column(1), velocity, import.column(2), importLine);
 }
 
-// The dynamometer run folded onto positive velocities, forces taken from the force at the
-// last sample that did not move outwards (velocity zero or below).
 void drawShockData(platform::Axes& axes, const ShockData& run) {
-    std::optional<double> offset;
-    const std::size_t n = std::min(run.velocity.size(), run.force.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        if (run.velocity[i] <= 0) {
-            offset = run.force[i];
-        }
-    }
-    if (!offset) {
-        throw Error(
-            "The dynamometer run of the loaded set-up has no sample at zero or negative "
-            "velocity, so its force offset is unknown.");
-    }
-    Vector speed(n);
-    Vector force(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        speed[i] = std::abs(run.velocity[i]);
-        force[i] = run.force[i] - *offset;
-    }
-    axes.plot(speed, force, roehrigLine);
+    const FoldedRun folded = foldDynamometerRun(run.velocity, run.force);
+    axes.plot(folded.speed, folded.force, roehrigLine);
     axes.hold(true);
 }
 

@@ -1,7 +1,6 @@
 // What the windows show: "clear", "exit", "print", "rescale" and "stacks" (Setting, a new
 // valving sheet).
 
-#include <QCoreApplication>
 #include <string>
 
 #include "actions/actions.h"
@@ -77,7 +76,7 @@ void exit(ActionContext& context) {
     for (int number : {rightTurnWindow, leftTurnWindow, comparisonWindow, mainWindow}) {
         context.figures.close(number);
     }
-    QCoreApplication::quit();
+    context.ui.quit();
 }
 
 void print(ActionContext& context) {

@@ -97,4 +97,8 @@ void QtUserInterface::pause(int milliseconds) {
     QThread::msleep(static_cast<unsigned long>(milliseconds));
 }
 
+void QtUserInterface::quit() {
+    QCoreApplication::quit();
+}
+
 }  // namespace kav::platform

@@ -28,6 +28,7 @@ public:
     bool print(Figure& window, PagePlacement placement, PrintRoute route) override;
     void showError(const std::string& message) override;
     void pause(int milliseconds) override;
+    void quit() override;
 
 private:
     PrinterCheck printerInstalled_;

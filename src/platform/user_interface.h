@@ -51,6 +51,9 @@ public:
 
     // Waits, without handling further events.
     virtual void pause(int milliseconds) = 0;
+
+    // Ends the program once the action in progress has returned.
+    virtual void quit() = 0;
 };
 
 }  // namespace kav::platform

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "platform/qt_user_interface.h"
 #include "program.h"
 
 namespace kav::test {
@@ -161,11 +162,13 @@ TEST(Exit, ClosesTheFourWindowsSkippingOneAlreadyClosed) {
     for (int n = 1; n <= 4; ++n) {
         EXPECT_FALSE(p.window(n).isVisible()) << "window " << n;
     }
+    EXPECT_EQ(p.ui.quitRequests, 1);
 }
 
+// The program's own user interface ends the event loop when EXIT asks it to.
 TEST(Exit, EndsTheProgram) {
-    Program p;
-    QTimer::singleShot(0, [&p] { p.press("exit"); });
+    platform::QtUserInterface qtUserInterface;
+    QTimer::singleShot(0, [&qtUserInterface] { qtUserInterface.quit(); });
     // If EXIT did not end the event loop, this ends it with a code the test rejects.
     QTimer failsafe;
     failsafe.setSingleShot(true);

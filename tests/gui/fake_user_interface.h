@@ -36,6 +36,7 @@ public:
     // When set, every printed page also goes into a PDF file in this folder.
     std::optional<std::filesystem::path> pdfFolder;
     int pausedMilliseconds = 0;
+    int quitRequests = 0;  // how often the program was asked to end
 
     std::optional<platform::FileChoice> chooseFileToOpen(const std::string& title,
                                                          const std::filesystem::path& folder,
@@ -51,6 +52,7 @@ public:
                platform::PrintRoute route) override;
     void showError(const std::string& message) override { errors.push_back(message); }
     void pause(int milliseconds) override { pausedMilliseconds += milliseconds; }
+    void quit() override { ++quitRequests; }
 
 private:
     std::optional<platform::FileChoice> answer(const std::string& title,

@@ -16,8 +16,9 @@ void pressBalance(benchmark::State& bench, Program& p) {
     const kav::SharedState& s = p.state;
     for (auto _ : bench) {
         p.press("balance");
-        for (kav::platform::Axes* axes : {s.plothandle_lht, s.balance_lht, s.ID_lht,
-                                          s.plothandle_rht, s.balance_rht, s.ID_rht}) {
+        for (kav::platform::Axes* axes :
+             {&s.plothandle_lht.get(), &s.balance_lht.get(), &s.ID_lht.get(),
+              &s.plothandle_rht.get(), &s.balance_rht.get(), &s.ID_rht.get()}) {
             axes->redrawNow();
         }
     }

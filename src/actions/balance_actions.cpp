@@ -11,6 +11,7 @@
 #include "core/force_balance.h"
 #include "platform/axes.h"
 #include "platform/busy_pointer.h"
+#include "windows/plot_styles.h"
 
 namespace kav::actions {
 
@@ -71,14 +72,6 @@ TurnCurves rightHandTurn(const ForceBalance& b) {
             b.RFRebForce, b.RRRebForce,      b.CompBalanceRHT, b.RebBalanceRHT};
 }
 
-TextStyle timesItalic10() {
-    TextStyle s;
-    s.family = "Times";
-    s.pointSize = 10;
-    s.italic = true;
-    return s;
-}
-
 void drawCornerForces(Axes& axes, const ForceBalance& b, const TurnCurves& turn,
                       const TypedLimits& limits) {
     axes.hold(false);
@@ -88,8 +81,8 @@ void drawCornerForces(Axes& axes, const ForceBalance& b, const TurnCurves& turn,
     axes.plot(b.x, turn.rearCompression, {red});
     axes.plot(b.x, turn.frontRebound, {blue});
     axes.plot(b.x, turn.rearRebound, {red});
-    axes.setTitle(turn.title, timesItalic10());
-    axes.setYLabel(QString::fromStdString(b.forceLabel), timesItalic10());
+    axes.setTitle(turn.title, plotLabelStyle());
+    axes.setYLabel(QString::fromStdString(b.forceLabel), plotLabelStyle());
     axes.setLimits(0, b.range, limits.ymin, limits.ymax);
 }
 
@@ -100,15 +93,13 @@ void drawFrontShare(Axes& axes, const ForceBalance& b, const TurnCurves& turn) {
     axes.hold(true);
     axes.setGrid(true);
     axes.plot(b.x, turn.reboundBalance, {green});
-    axes.setYLabel("% Front", timesItalic10());
-    axes.setXLabel(QString::fromStdString(b.velocityLabel), timesItalic10());
+    axes.setYLabel("% Front", plotLabelStyle());
+    axes.setXLabel(QString::fromStdString(b.velocityLabel), plotLabelStyle());
     axes.setAutoLimits();
 }
 
 void drawLegend(Axes& axes, Turn turn) {
-    TextStyle style;
-    style.family = "Times";
-    style.pointSize = 7;
+    const TextStyle style = legendLineStyle();
     axes.empty();
     axes.hold(true);
     for (const LegendRow& row : legendRows) {

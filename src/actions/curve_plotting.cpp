@@ -7,6 +7,7 @@
 #include "core/dynamometer_run.h"
 #include "core/error.h"
 #include "platform/axes.h"
+#include "windows/plot_styles.h"
 
 namespace kav {
 
@@ -24,22 +25,14 @@ platform::Rgb colourOf(int curve) {
     return {c.r, c.g, c.b};
 }
 
-TextStyle times(double size, bool italic) {
-    TextStyle s;
-    s.family = "Times";
-    s.pointSize = size;
-    s.italic = italic;
-    return s;
-}
-
 // The white line from (0, -10000) to (0.25, 5000) that an empty plot starts with.
 void drawBlankLine(platform::Axes& axes) {
     axes.plot({0.0, 0.25}, {-10000.0, 5000.0}, blankLine);
 }
 
 void setUnitLabels(platform::Axes& axes, bool si) {
-    axes.setXLabel(si ? "Velocity (m/s)" : "Velocity (inches/s)", times(10, true));
-    axes.setYLabel(si ? "Force (N)" : "Force (lbs)", times(10, true));
+    axes.setXLabel(si ? "Velocity (m/s)" : "Velocity (inches/s)", plotLabelStyle());
+    axes.setYLabel(si ? "Force (N)" : "Force (lbs)", plotLabelStyle());
 }
 
 double requireTyped(const platform::Controls& controls, const char* tag, const char* label) {
@@ -86,8 +79,8 @@ void drawLegend(platform::Axes& legend, const std::vector<CurveRecord>& plotdata
         const CurveRecord& r = plotdata[std::size_t(i - 1)];
         const double y = legendHeight(i);
         legend.squareMarker(0.05, y, colourOf(i));
-        legend.text(0.1, y, QString::fromStdString(r.curveID1), times(7, false));
-        legend.text(0.1, y - 0.02, QString::fromStdString(r.curveID2), times(7, false));
+        legend.text(0.1, y, QString::fromStdString(r.curveID1), legendLineStyle());
+        legend.text(0.1, y - 0.02, QString::fromStdString(r.curveID2), legendLineStyle());
         legend.setLimits(0, 1, 0, 1);
         legend.setAxesVisible(false);
         legend.hold(true);
@@ -134,7 +127,7 @@ void plotfunctionmk2(ActionContext& context, const std::vector<CurveRecord>& plo
         plothandle.hold(true);
         plothandle.plot(wheel.rebound_velocity, wheel.rebound_force, colour);
     }
-    plothandle.setTitle("Damper Curve Comparison", times(10, true));
+    plothandle.setTitle("Damper Curve Comparison", plotLabelStyle());
     setUnitLabels(plothandle, si);
     plothandle.setLimits(limits.xmin, limits.xmax, limits.ymin, limits.ymax);
     plothandle.setGrid(true);
@@ -165,30 +158,16 @@ void clearfunction(platform::Axes& axes, double xmin, double xmax, double ymin, 
     drawBlankLine(axes);
     axes.setGrid(true);
     axes.setLimits(xmin, xmax, ymin, ymax);
-    axes.setTitle("Damper Curve Comparison", times(10, true));
+    axes.setTitle("Damper Curve Comparison", plotLabelStyle());
     setUnitLabels(axes, siunits == 1);
 }
 
-namespace {
-
-platform::Axes& required(platform::Axes* axes, const char* variable) {
-    if (axes == nullptr) {
-        throw Error(std::string("The turn windows have not been built: ") + variable +
-                    " holds no axes.");
-    }
-    return *axes;
-}
-
-}  // namespace
-
 TurnWindow leftTurnWindowOf(const SharedState& s) {
-    return {leftTurnWindow, required(s.plothandle_lht, "plothandle_lht"),
-            required(s.balance_lht, "balance_lht"), required(s.ID_lht, "ID_lht")};
+    return {leftTurnWindow, *s.plothandle_lht, *s.balance_lht, *s.ID_lht};
 }
 
 TurnWindow rightTurnWindowOf(const SharedState& s) {
-    return {rightTurnWindow, required(s.plothandle_rht, "plothandle_rht"),
-            required(s.balance_rht, "balance_rht"), required(s.ID_rht, "ID_rht")};
+    return {rightTurnWindow, *s.plothandle_rht, *s.balance_rht, *s.ID_rht};
 }
 
 void resetTurnWindow(ActionContext& context, const TurnWindow& turn, const TypedLimits& limits) {

@@ -14,10 +14,7 @@
 #include "core/formats/text_table.h"
 #include "core/numeric.h"
 #include "core/valving_data.h"
-
-namespace kav::platform {
-class Axes;
-}
+#include "platform/axes_handle.h"
 
 namespace kav {
 
@@ -105,14 +102,14 @@ struct SharedState {
     kav::ShockData ShockData{{0.0}, {0.0}};
 
     // Plot areas of windows 2, 3 and 4.
-    platform::Axes* plothandle = nullptr;
-    platform::Axes* IDhandle = nullptr;
-    platform::Axes* plothandle_lht = nullptr;
-    platform::Axes* balance_lht = nullptr;
-    platform::Axes* ID_lht = nullptr;
-    platform::Axes* plothandle_rht = nullptr;
-    platform::Axes* balance_rht = nullptr;
-    platform::Axes* ID_rht = nullptr;
+    platform::AxesHandle plothandle{"plothandle"};
+    platform::AxesHandle IDhandle{"IDhandle"};
+    platform::AxesHandle plothandle_lht{"plothandle_lht"};
+    platform::AxesHandle balance_lht{"balance_lht"};
+    platform::AxesHandle ID_lht{"ID_lht"};
+    platform::AxesHandle plothandle_rht{"plothandle_rht"};
+    platform::AxesHandle balance_rht{"balance_rht"};
+    platform::AxesHandle ID_rht{"ID_rht"};
 
     // Folders: the working folder, its data folder, where file dialogs open, and the file
     // chosen last.

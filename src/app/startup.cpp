@@ -4,59 +4,42 @@
 #include "core/formats/valving_files.h"
 #include "platform/axes.h"
 #include "platform/bitmap.h"
+#include "windows/plot_styles.h"
 #include "windows/plot_windows.h"
 
 namespace kav {
 
 namespace {
 
-platform::TextStyle labelStyle() {
-    platform::TextStyle s;
-    s.family = "Times";
-    s.pointSize = 10;
-    s.italic = true;
-    return s;
-}
-
-platform::Axes* requireAxes(const platform::Figure& window, const QString& tag) {
-    platform::Axes* axes = window.axes(tag);
-    if (axes == nullptr) {
-        throw Error("The window \"" + window.windowTitle().toStdString() + "\" has no axes \"" +
-                    tag.toStdString() + "\".");
-    }
-    return axes;
-}
-
-void completeComparisonWindow(SharedState& state, const platform::Figure& window) {
-    state.IDhandle = requireAxes(window, "ID");
-    state.plothandle = requireAxes(window, "plotwindow");
-    platform::Axes& plot = *state.plothandle;
+void completeComparisonWindow(SharedState& state, const ComparisonWindowAxes& built) {
+    state.IDhandle = built.legend;
+    state.plothandle = built.plot;
+    platform::Axes& plot = built.plot;
     plot.setLimits(0, 10, -500, 500);
     plot.setGrid(true);
-    plot.setTitle("Damper Curve Comparison", labelStyle());
-    plot.setXLabel("Velocity (inches/s)", labelStyle());
-    plot.setYLabel("Force (lbs)", labelStyle());
+    plot.setTitle("Damper Curve Comparison", plotLabelStyle());
+    plot.setXLabel("Velocity (inches/s)", plotLabelStyle());
+    plot.setYLabel("Force (lbs)", plotLabelStyle());
 }
 
 struct TurnHandles {
-    platform::Axes*& force;
-    platform::Axes*& balance;
-    platform::Axes*& legend;
+    platform::AxesHandle& force;
+    platform::AxesHandle& balance;
+    platform::AxesHandle& legend;
 };
 
-void completeTurnWindow(const platform::Figure& window, const QString& suffix, const QString& title,
-                        TurnHandles handles) {
-    handles.force = requireAxes(window, "plotwindow" + suffix);
-    handles.force->setLimits(0, 10, -500, 500);
-    handles.force->setGrid(true);
-    handles.force->setTitle(title, labelStyle());
-    handles.force->setYLabel("Force (lbs)", labelStyle());
-    handles.balance = requireAxes(window, "balance" + suffix);
-    handles.balance->setLimits(0, 10, 0, 100);
-    handles.balance->setGrid(true);
-    handles.balance->setXLabel("Velocity (inches/s)", labelStyle());
-    handles.balance->setYLabel("% Front", labelStyle());
-    handles.legend = requireAxes(window, "ID" + suffix);
+void completeTurnWindow(const TurnWindowAxes& built, const QString& title, TurnHandles handles) {
+    handles.force = built.force;
+    built.force.setLimits(0, 10, -500, 500);
+    built.force.setGrid(true);
+    built.force.setTitle(title, plotLabelStyle());
+    built.force.setYLabel("Force (lbs)", plotLabelStyle());
+    handles.balance = built.balance;
+    built.balance.setLimits(0, 10, 0, 100);
+    built.balance.setGrid(true);
+    built.balance.setXLabel("Velocity (inches/s)", plotLabelStyle());
+    built.balance.setYLabel("% Front", plotLabelStyle());
+    handles.legend = built.legend;
 }
 
 }  // namespace
@@ -70,14 +53,17 @@ void startUp(SharedState& state, platform::Figures& figures, const std::filesyst
     platform::Figure* main = kavplm_interface_v20ct(figures, folder, std::move(sink));
     main->show();
 
-    completeComparisonWindow(state, *plotfigure(figures, folder));
-    completeTurnWindow(*lht(figures, folder), "_lht", "Left Hand Turn",
+    completeComparisonWindow(state, plotfigure(figures, folder));
+    completeTurnWindow(lht(figures, folder), "Left Hand Turn",
                        {state.plothandle_lht, state.balance_lht, state.ID_lht});
-    completeTurnWindow(*rht(figures, folder), "_rht", "Right Hand Turn",
+    completeTurnWindow(rht(figures, folder), "Right Hand Turn",
                        {state.plothandle_rht, state.balance_rht, state.ID_rht});
 
     figures.makeCurrent(mainWindow);
-    platform::Axes* logo = requireAxes(*main, "Axes1");
+    platform::Axes* logo = main->axes("Axes1");
+    if (logo == nullptr) {
+        throw Error("The main window has no logo area \"Axes1\".");
+    }
     logo->showImage(platform::bitmapForWindow(platform::readBitmap(folder / "logo_small.bmp"),
                                               main->colormap()));
 

@@ -1,29 +1,28 @@
-#include "fake_user_interface.h"
+#include "platform/fake_user_interface.h"
 
 #include <stdexcept>
 
 #include "core/error.h"
 
-namespace kav::test {
+namespace kav::platform {
 
-std::optional<platform::FileChoice> FakeUserInterface::answer(const std::string& title,
-                                                              const std::filesystem::path& folder,
-                                                              const std::string& pattern) {
+std::optional<FileChoice> FakeUserInterface::answer(const std::string& title,
+                                                    const std::filesystem::path& folder,
+                                                    const std::string& pattern) {
     dialogs.push_back({title, folder, pattern});
     if (answers.empty()) {
         throw std::logic_error("The test gave no answer for the dialog \"" + title + "\".");
     }
-    std::optional<platform::FileChoice> next = answers.front();
+    std::optional<FileChoice> next = answers.front();
     answers.pop_front();
     return next;
 }
 
-bool FakeUserInterface::print(platform::Figure& window, platform::PagePlacement placement,
-                              platform::PrintRoute route) {
-    if (route == platform::PrintRoute::DefaultPrinter && !printerInstalled) {
+bool FakeUserInterface::print(Figure& window, PagePlacement placement, PrintRoute route) {
+    if (route == PrintRoute::DefaultPrinter && !printerInstalled) {
         throw Error("No printer is installed on this computer.");
     }
-    if (route == platform::PrintRoute::Dialog && cancelPrintDialog) {
+    if (route == PrintRoute::Dialog && cancelPrintDialog) {
         return false;
     }
     if (printerFails) {
@@ -31,10 +30,10 @@ bool FakeUserInterface::print(platform::Figure& window, platform::PagePlacement 
     }
     printed.push_back({window.windowTitle().toStdString(), placement, route});
     if (pdfFolder) {
-        platform::printToPdf(window, placement,
-                             *pdfFolder / ("page" + std::to_string(printed.size()) + ".pdf"));
+        printToPdf(window, placement,
+                   *pdfFolder / ("page" + std::to_string(printed.size()) + ".pdf"));
     }
     return true;
 }
 
-}  // namespace kav::test
+}  // namespace kav::platform

@@ -9,10 +9,11 @@
 #include "platform/printing.h"
 #include "platform/user_interface.h"
 
-namespace kav::test {
+namespace kav::platform {
 
-// Answers dialogs from a queue, keeps error reports and print jobs, and never waits.
-class FakeUserInterface : public platform::UserInterface {
+// The user interface of the tests: answers dialogs from a queue, keeps error reports, print
+// jobs and requests to end the program, and never waits.
+class FakeUserInterface : public UserInterface {
 public:
     struct Dialog {
         std::string title;
@@ -21,12 +22,12 @@ public:
     };
     struct PrintJob {
         std::string windowTitle;
-        platform::PagePlacement placement;
-        platform::PrintRoute route;
+        PagePlacement placement;
+        PrintRoute route;
     };
 
     // The next dialog answer: a file, or no value for a cancelled dialog.
-    std::deque<std::optional<platform::FileChoice>> answers;
+    std::deque<std::optional<FileChoice>> answers;
     std::vector<Dialog> dialogs;
     std::vector<std::string> errors;
     std::vector<PrintJob> printed;
@@ -38,26 +39,24 @@ public:
     int pausedMilliseconds = 0;
     int quitRequests = 0;  // how often the program was asked to end
 
-    std::optional<platform::FileChoice> chooseFileToOpen(const std::string& title,
-                                                         const std::filesystem::path& folder,
-                                                         const std::string& pattern) override {
+    std::optional<FileChoice> chooseFileToOpen(const std::string& title,
+                                               const std::filesystem::path& folder,
+                                               const std::string& pattern) override {
         return answer(title, folder, pattern);
     }
-    std::optional<platform::FileChoice> chooseFileToSave(const std::string& title,
-                                                         const std::filesystem::path& folder,
-                                                         const std::string& pattern) override {
+    std::optional<FileChoice> chooseFileToSave(const std::string& title,
+                                               const std::filesystem::path& folder,
+                                               const std::string& pattern) override {
         return answer(title, folder, pattern);
     }
-    bool print(platform::Figure& window, platform::PagePlacement placement,
-               platform::PrintRoute route) override;
+    bool print(Figure& window, PagePlacement placement, PrintRoute route) override;
     void showError(const std::string& message) override { errors.push_back(message); }
     void pause(int milliseconds) override { pausedMilliseconds += milliseconds; }
     void quit() override { ++quitRequests; }
 
 private:
-    std::optional<platform::FileChoice> answer(const std::string& title,
-                                               const std::filesystem::path& folder,
-                                               const std::string& pattern);
+    std::optional<FileChoice> answer(const std::string& title, const std::filesystem::path& folder,
+                                     const std::string& pattern);
 };
 
-}  // namespace kav::test
+}  // namespace kav::platform

@@ -6,6 +6,7 @@
 #include "platform/axes.h"
 #include "platform/bitmap.h"
 #include "platform/layout_file.h"
+#include "windows/plot_styles.h"
 
 namespace kav {
 
@@ -17,14 +18,6 @@ namespace {
 
 constexpr Rect plotWindowPosition{150, 75, 600, 450};  // points
 constexpr Rect logoPosition{0.78, 0.105, 0.1525, 0.095};
-
-TextStyle timesItalic(double size) {
-    TextStyle s;
-    s.family = "Times";
-    s.pointSize = size;
-    s.italic = true;
-    return s;
-}
 
 platform::Figure* newPlotWindow(platform::Figures& figures, const QString& title,
                                 const platform::LayoutFile& layout) {
@@ -39,7 +32,7 @@ platform::Figure* newPlotWindow(platform::Figures& figures, const QString& title
 void addBoxLabel(platform::Figure& window, const QString& text, Rect rect, double size) {
     auto* label = new QLabel(text);
     label->setObjectName("StaticText1");
-    label->setFont(timesItalic(size).font());
+    label->setFont(boxLabelStyle(size).font());
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QPalette p = label->palette();
     p.setColor(QPalette::Window, Qt::white);
@@ -69,7 +62,7 @@ void addLogo(platform::Figure& window, const platform::LayoutFile& layout,
                                               window.colormap()));
 }
 
-struct TurnWindow {
+struct TurnLayout {
     const char* layoutName;
     const char* title;
     const char* tagSuffix;
@@ -77,35 +70,36 @@ struct TurnWindow {
     double compressionLabelSize;
 };
 
-platform::Figure* turnWindow(platform::Figures& figures, const std::filesystem::path& folder,
-                             const TurnWindow& turn) {
+TurnWindowAxes turnWindow(platform::Figures& figures, const std::filesystem::path& folder,
+                          const TurnLayout& turn) {
     const platform::LayoutFile layout(folder, turn.layoutName);
     platform::Figure* window = newPlotWindow(figures, turn.title, layout);
     const QString suffix = turn.tagSuffix;
 
-    window->addAxes("ID" + suffix, {0.73, 0.08, 0.25, 0.88}, Units::Normalized, false);
+    platform::Axes* legend =
+        window->addAxes("ID" + suffix, {0.73, 0.08, 0.25, 0.88}, Units::Normalized, false);
 
     platform::Axes* force = addPlotAxes(*window, "plotwindow" + suffix, {0.08, 0.375, 0.65, 0.585});
     force->setLimits(0, 10, -500, 500);
-    force->setTitle(turn.title, timesItalic(10));
-    force->setYLabel("Force (lbs)", timesItalic(10));
+    force->setTitle(turn.title, plotLabelStyle());
+    force->setYLabel("Force (lbs)", plotLabelStyle());
 
     addBoxLabel(*window, "Compression", turn.compressionLabel, turn.compressionLabelSize);
 
     platform::Axes* balance = addPlotAxes(*window, "balance" + suffix,
                                           {61 / 768.0, 38 / 477.0, 500 / 768.0, 119 / 477.0});
     balance->setLimits(0, 10, 0, 100);
-    balance->setXLabel("Velocity (inches/s)", timesItalic(10));
-    balance->setYLabel("% Front", timesItalic(10));
+    balance->setXLabel("Velocity (inches/s)", plotLabelStyle());
+    balance->setYLabel("% Front", plotLabelStyle());
 
     addBoxLabel(*window, "Rebound", {65 / 768.0, 184 / 477.0, 64 / 768.0, 14 / 477.0}, 8);
     addLogo(*window, layout, "mat5", folder);
-    return window;
+    return {*window, *force, *balance, *legend};
 }
 
 }  // namespace
 
-platform::Figure* plotfigure(platform::Figures& figures, const std::filesystem::path& folder) {
+ComparisonWindowAxes plotfigure(platform::Figures& figures, const std::filesystem::path& folder) {
     const platform::LayoutFile layout(folder, "plotfigure");
     platform::Figure* window = newPlotWindow(figures, "Damper Curve Comparison", layout);
 
@@ -113,12 +107,13 @@ platform::Figure* plotfigure(platform::Figures& figures, const std::filesystem::
         *window, "plotwindow",
         {0.06770833333333333, 0.1048218029350105, 0.6497395833333333, 0.8301886792452831});
     plot->setLimits(0, 10, -500, 500);
-    plot->setXLabel("Velocity (inches/s)", timesItalic(10));
-    plot->setYLabel("Force (lbs)", timesItalic(10));
-    plot->setTitle("Damper Curve Comparison", timesItalic(10));
+    plot->setXLabel("Velocity (inches/s)", plotLabelStyle());
+    plot->setYLabel("Force (lbs)", plotLabelStyle());
+    plot->setTitle("Damper Curve Comparison", plotLabelStyle());
 
     const std::vector<double> legend = layout.numbers("mat3", 4);
-    window->addAxes("ID", {legend[0], legend[1], legend[2], legend[3]}, Units::Normalized, false);
+    platform::Axes* legendPanel = window->addAxes(
+        "ID", {legend[0], legend[1], legend[2], legend[3]}, Units::Normalized, false);
 
     addBoxLabel(*window, "Compression",
                 {0.07552083333333333, 0.8867924528301887, 0.08203125, 0.03144654088050315}, 8);
@@ -126,16 +121,16 @@ platform::Figure* plotfigure(platform::Figures& figures, const std::filesystem::
                 {0.07682291666666666, 0.1257861635220126, 0.06119791666666666, 0.02515723270440252},
                 8);
     addLogo(*window, layout, "mat6", folder);
-    return window;
+    return {*window, *plot, *legendPanel};
 }
 
-platform::Figure* lht(platform::Figures& figures, const std::filesystem::path& folder) {
+TurnWindowAxes lht(platform::Figures& figures, const std::filesystem::path& folder) {
     return turnWindow(
         figures, folder,
         {"lht", "Left Hand Turn", "_lht", {65 / 768.0, 438 / 477.0, 69 / 768.0, 17 / 477.0}, 8});
 }
 
-platform::Figure* rht(platform::Figures& figures, const std::filesystem::path& folder) {
+TurnWindowAxes rht(platform::Figures& figures, const std::filesystem::path& folder) {
     return turnWindow(
         figures, folder,
         {"rht", "Right Hand Turn", "_rht", {65 / 768.0, 441 / 477.0, 64 / 768.0, 14 / 477.0}, 8});

@@ -4,7 +4,12 @@
 #include <QApplication>
 #include <QMouseEvent>
 
+#include <memory>
+#include <string>
+
+#include "core/error.h"
 #include "platform/axes.h"
+#include "platform/axes_handle.h"
 
 namespace kav::platform {
 namespace {
@@ -98,6 +103,26 @@ TEST(Axes, DoubleClickReturnsToTheLimitsTheProgramSet) {
     QApplication::sendEvent(&axes, &click);
     EXPECT_EQ(axes.xLimits(), QCPRange(0, 10));
     EXPECT_EQ(axes.yLimits(), QCPRange(-500, 500));
+}
+
+// The shared state names the axes of windows 2, 3 and 4 by handle: one read before start-up
+// set it, or after its window was destroyed, is an error naming it, not a dangling pointer.
+TEST(AxesHandle, ReadingOneNotSetOrWhoseAxesAreGoneNamesIt) {
+    AxesHandle handle("plothandle_lht");
+    const std::string gone =
+        "The axes plothandle_lht do not exist: their window was never built or has been "
+        "destroyed.";
+    try {
+        handle->hold(true);
+        ADD_FAILURE() << "an unset handle was read";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.what(), gone);
+    }
+    auto axes = std::make_unique<Axes>("plotwindow_lht", nullptr);
+    handle = *axes;
+    EXPECT_EQ(&*handle, axes.get());
+    axes.reset();
+    EXPECT_THROW(handle.get(), Error);
 }
 
 }  // namespace

@@ -22,9 +22,9 @@ const QColor green = QColor::fromRgbF(0, 1, 0);
 struct TurnWindow {
     int number;
     const char* title;
-    platform::Axes* SharedState::*force;
-    platform::Axes* SharedState::*balance;
-    platform::Axes* SharedState::*legend;
+    platform::AxesHandle SharedState::*force;
+    platform::AxesHandle SharedState::*balance;
+    platform::AxesHandle SharedState::*legend;
     std::vector<std::string> legendTexts;
 };
 
@@ -350,8 +350,9 @@ TEST(Balance, NoForceAtFrontOrRearLeavesAGapInTheShare) {
     }
     storeCurves(p, records);
     pressBalance(p);
-    for (platform::Axes* a : {p.state.plothandle_lht, p.state.balance_lht, p.state.ID_lht,
-                              p.state.plothandle_rht, p.state.balance_rht, p.state.ID_rht}) {
+    for (platform::Axes* a :
+         {&p.state.plothandle_lht.get(), &p.state.balance_lht.get(), &p.state.ID_lht.get(),
+          &p.state.plothandle_rht.get(), &p.state.balance_rht.get(), &p.state.ID_rht.get()}) {
         a->redrawNow();
     }
     platform::Axes& axes = *p.state.balance_lht;

@@ -21,8 +21,9 @@ void plotThree(Program& p) {
 
 // Something in every axes of the turn windows, as a balance run leaves it.
 void fillTurnWindows(Program& p) {
-    for (platform::Axes* a : {p.state.plothandle_lht, p.state.balance_lht, p.state.ID_lht,
-                              p.state.plothandle_rht, p.state.balance_rht, p.state.ID_rht}) {
+    for (platform::Axes* a :
+         {&p.state.plothandle_lht.get(), &p.state.balance_lht.get(), &p.state.ID_lht.get(),
+          &p.state.plothandle_rht.get(), &p.state.balance_rht.get(), &p.state.ID_rht.get()}) {
         a->hold(true);
         a->plot({0, 1}, {0, 50}, platform::LineSpec::parse("r"));
         a->text(0.5, 0.5, "LF", platform::TextStyle());
@@ -46,8 +47,8 @@ void expectEmptyComparisonPlot(const platform::Axes& axes, const char* what) {
 void expectTurnWindowsReset(const Program& p) {
     expectEmptyComparisonPlot(*p.state.plothandle_lht, "left turn force axes");
     expectEmptyComparisonPlot(*p.state.plothandle_rht, "right turn force axes");
-    for (const platform::Axes* a :
-         {p.state.balance_lht, p.state.ID_lht, p.state.balance_rht, p.state.ID_rht}) {
+    for (const platform::Axes* a : {&p.state.balance_lht.get(), &p.state.ID_lht.get(),
+                                    &p.state.balance_rht.get(), &p.state.ID_rht.get()}) {
         EXPECT_TRUE(a->lines().empty()) << a->objectName().toStdString();
         EXPECT_TRUE(a->texts().empty()) << a->objectName().toStdString();
     }

@@ -6,14 +6,16 @@
 #include <filesystem>
 #include <string>
 
+#include "actions/processor.h"
 #include "actions/shared_state.h"
-#include "fake_user_interface.h"
 #include "platform/axes.h"
 #include "platform/controls.h"
+#include "platform/fake_user_interface.h"
 #include "platform/figure.h"
-#include "actions/processor.h"
 
 namespace kav::test {
+
+using platform::FakeUserInterface;
 
 // A scratch folder that is removed with this object.
 class ScratchFolder {

@@ -150,10 +150,9 @@ TEST(StartUp, EveryButtonSendsItsActionNameAndNothingElseDoes) {
 
 TEST(StartUp, ComparisonWindowShowsEmptyAxesWithGridAndUsLabels) {
     Program p;
-    platform::Axes* plot = p.state.plothandle;
-    ASSERT_NE(plot, nullptr);
+    platform::Axes* plot = &p.state.plothandle.get();
     EXPECT_EQ(plot, p.window(2).axes("plotwindow"));
-    EXPECT_EQ(p.state.IDhandle, p.window(2).axes("ID"));
+    EXPECT_EQ(&p.state.IDhandle.get(), p.window(2).axes("ID"));
     EXPECT_FALSE(plot->limitsAutomatic());
     EXPECT_EQ(plot->xLimits(), QCPRange(0, 10));
     EXPECT_EQ(plot->yLimits(), QCPRange(-500, 500));
@@ -182,9 +181,10 @@ TEST(StartUp, TurnWindowsHaveOneAxesPerTagWithTheirLimitsAndLabels) {
         platform::Axes* legend;
     };
     const Turn turns[] = {
-        {3, "_lht", "Left Hand Turn", p.state.plothandle_lht, p.state.balance_lht, p.state.ID_lht},
-        {4, "_rht", "Right Hand Turn", p.state.plothandle_rht, p.state.balance_rht,
-         p.state.ID_rht}};
+        {3, "_lht", "Left Hand Turn", &p.state.plothandle_lht.get(), &p.state.balance_lht.get(),
+         &p.state.ID_lht.get()},
+        {4, "_rht", "Right Hand Turn", &p.state.plothandle_rht.get(), &p.state.balance_rht.get(),
+         &p.state.ID_rht.get()}};
     for (const Turn& t : turns) {
         platform::Figure& w = p.window(t.number);
         for (const char* tag : {"plotwindow", "balance", "ID"}) {

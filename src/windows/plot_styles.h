@@ -1,0 +1,30 @@
+#pragma once
+
+// The text styles of the plot windows, the same in window 2 and the turn windows: titles and
+// axis labels in Times italic 10 pt, legend lines in Times 7 pt, the "Compression" and
+// "Rebound" labels inside the plot boxes in Times italic.
+
+#include "platform/graphics.h"
+
+namespace kav {
+
+inline platform::TextStyle boxLabelStyle(double pointSize) {
+    platform::TextStyle s;
+    s.family = "Times";
+    s.pointSize = pointSize;
+    s.italic = true;
+    return s;
+}
+
+inline platform::TextStyle plotLabelStyle() {
+    return boxLabelStyle(10);
+}
+
+inline platform::TextStyle legendLineStyle() {
+    platform::TextStyle s;
+    s.family = "Times";
+    s.pointSize = 7;
+    return s;
+}
+
+}  // namespace kav

@@ -182,7 +182,7 @@ ShimPart shimPart(const Vector& dynoVelocity, const Vector& dynoForce,
     out.forceGrid = checkedGrid(dynoForce);
     const Vector& grid = out.forceGrid;
     const Vector dyno = resampled("the valving-matrix curve",
-                                  [&] { return curve(dynoVelocity, dynoForce, grid).xspline; });
+                                  [&] { return curveVelocity(dynoVelocity, dynoForce, grid); });
     const Vector reference = resampled("the reference bleed curve", [&] {
         return bleed(referenceBleedVelocity, referenceBleedForce, grid).xspline;
     });

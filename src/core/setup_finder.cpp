@@ -20,8 +20,8 @@
 // first place where the curve reaches that velocity; a curve that lies higher everywhere
 // reaches it no later, so the force of Plot's curve lies between the forces read on c + eps
 // and c - eps. That bounds each difference from the target and so the score from below and
-// above, for every combination, in a few binary searches (the curves rise, and a running
-// maximum of the shim part plus one of the bleed is a rising envelope to search on).
+// above, for every combination, in one pass over the start of its curve that skips blocks of
+// 16 points whose shim and bleed maxima together stay below the target velocity.
 //
 // If N combinations surely have a score of at most T (their upper bounds), the N-th best
 // score is at most T, and no combination whose lower bound exceeds T can be among the best N.
@@ -245,7 +245,7 @@ Outcome gridOutcome(const MatrixCurve& c, const BleedRecord& reference) {
 Outcome failureOf(const MatrixCurve& c, const BleedRecord& reference, const BleedRecord& chosen) {
     const Vector grid = forceGrid(c.force->back());
     try {
-        curve(*c.velocity, *c.force, grid);
+        curveVelocity(*c.velocity, *c.force, grid);
         bleed(*reference.velocity, *reference.force, grid);
     } catch (const Error&) {
         return Outcome::unusableData;
@@ -349,12 +349,25 @@ Scored scoreByPlot(const Branch& b, const BleedData& d, const FinderHardware& hw
     return scoreBranchCurve(b, hw, branch);
 }
 
+// Points per block of the block maxima that let a search skip a stretch of curve at once.
+constexpr std::size_t blockPoints = 16;
+
+// The largest value of each block of `blockPoints` points.
+Vector blockMaxima(const Vector& v) {
+    Vector out((v.size() + blockPoints - 1) / blockPoints,
+               -std::numeric_limits<double>::infinity());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        out[i / blockPoints] = std::max(out[i / blockPoints], v[i]);
+    }
+    return out;
+}
+
 // ---- the bleed of each low-speed record, resampled once -------------------------------------
 
 struct BleedBound {
     Outcome outcome = Outcome::missingData;  // ranked: the bounds hold for every grid
     Vector velocity;                         // B_l on the grid 0 ... Fmax
-    Vector runningMax;                       // the largest of velocity[0..i]
+    Vector blocks;                           // blockMaxima(velocity)
     double tolerance = 0.0;                  // eps_l
 };
 
@@ -364,15 +377,6 @@ double largestAbs(const Vector& v) {
         m = std::max(m, std::fabs(x));
     }
     return m;
-}
-
-Vector runningMaximum(const Vector& v) {
-    Vector out(v.size());
-    double m = -std::numeric_limits<double>::infinity();
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        out[i] = m = std::max(m, v[i]);
-    }
-    return out;
 }
 
 // B_l and its tolerance from the exact bleed on the probe grids.
@@ -402,7 +406,7 @@ BleedBound bleedBound(const BleedRecord& r, double largestGrid, const std::vecto
     } catch (const Error&) {
         b.outcome = Outcome::uncertain;
     }
-    b.runningMax = runningMaximum(b.velocity);
+    b.blocks = blockMaxima(b.velocity);
     return b;
 }
 
@@ -446,44 +450,32 @@ Grids gridsOf(const std::vector<const Branch*>& branches) {
 
 // ---- screening a combination by bounds ------------------------------------------------------
 
-// The approximate curve c = shim + B_l of one combination and its rising envelope.
+// The approximate curve c = shim + B_l of one combination, with the block maxima of both
+// parts: a block whose two maxima add up to less than a level holds no point of c that
+// reaches it.
 struct Approximate {
     const Vector& shim;
-    const Vector& shimMax;
+    const Vector& shimBlocks;
     const Vector& bleed;
-    const Vector& bleedMax;
+    const Vector& bleedBlocks;
     std::size_t size() const { return shim.size(); }
     double at(std::size_t i) const { return shim[i] + bleed[i]; }
-    double envelope(std::size_t i) const { return shimMax[i] + bleedMax[i]; }
+    double block(std::size_t k) const { return shimBlocks[k] + bleedBlocks[k]; }
 };
 
 // The first point from `from` on where c reaches `level`; size() when none.
 std::size_t firstReaching(const Approximate& c, std::size_t from, double level) {
     const std::size_t n = c.size();
-    if (from >= n || c.envelope(n - 1) < level) {
-        return n;
-    }
     std::size_t i = from;
-    if (c.envelope(i) < level) {  // gallop, then bisect, on the envelope
-        std::size_t below = i;
-        std::size_t above = n - 1;
-        for (std::size_t step = 1; below + step < n - 1; step *= 2) {
-            if (c.envelope(below + step) >= level) {
-                above = below + step;
-                break;
-            }
-            below += step;
+    while (i < n) {
+        if (i % blockPoints == 0 && c.block(i / blockPoints) < level) {
+            i += blockPoints;
+            continue;
         }
-        while (above - below > 1) {
-            const std::size_t mid = below + (above - below) / 2;
-            (c.envelope(mid) >= level ? above : below) = mid;
-        }
-        i = above;
-    }
-    for (; i < n; ++i) {
         if (c.at(i) >= level) {
             return i;
         }
+        ++i;
     }
     return n;
 }
@@ -539,7 +531,9 @@ Screened screen(const Approximate& c, double tolerance, const Branch& b, const S
         if (early == c.size()) {
             return {Outcome::notReaching};
         }
-        late = firstReaching(c, std::max(late, early), level + eps);
+        // Mostly the curve is well past the level at the first point that reaches it.
+        late = c.at(early) >= level + eps ? early
+                                          : firstReaching(c, std::max(late, early), level + eps);
         if (late == c.size()) {
             return {Outcome::uncertain};
         }
@@ -633,7 +627,7 @@ void screenItem(Search& s, const WorkItem& w) {
     const ShimOutcome shim =
         shimOf(b, s.data, int(w.valve + 1), int(w.spring + 1), b.highSpeed[w.highSpeed]);
     const std::size_t first = b.index(w.valve, w.spring, w.highSpeed, 0);
-    const Vector shimMax = runningMaximum(shim.shim.velocity);
+    const Vector shimBlocks = blockMaxima(shim.shim.velocity);
     const Scales k = scalesOf(b, s.hardware);
     for (std::size_t l = 0; l < b.lowSpeed.size(); ++l) {
         const BleedBound& bound = s.bleeds.find(b.lowSpeed[l])->second;
@@ -645,7 +639,7 @@ void screenItem(Search& s, const WorkItem& w) {
                                                                     : bound.outcome};
             continue;
         }
-        const Approximate c{shim.shim.velocity, shimMax, bound.velocity, bound.runningMax};
+        const Approximate c{shim.shim.velocity, shimBlocks, bound.velocity, bound.blocks};
         out[first + l] = screen(c, bound.tolerance, b, k);
     }
 }

@@ -48,13 +48,21 @@ void checkPoints(const Vector& x, const Vector& y) {
 // Puts the points in ascending order of abscissa, pairs kept together, and refuses an
 // abscissa that occurs twice: the curve would have two values there.
 void sortPoints(Vector& x, Vector& y) {
+    if (std::is_sorted(x.begin(), x.end())) {
+        // Already ascending, as measured curves and grids are: only repeats to find.
+        for (std::size_t i = 1; i < x.size(); ++i) {
+            if (x[i - 1] == x[i]) {
+                throw Error("A spline needs distinct abscissae: the abscissa " + text(x[i]) +
+                            " occurs at points " + std::to_string(i) + " and " +
+                            std::to_string(i + 1) + ".");
+            }
+        }
+        return;
+    }
     std::vector<std::size_t> order(x.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    const bool sorted = std::is_sorted(x.begin(), x.end());
-    if (!sorted) {
-        std::stable_sort(order.begin(), order.end(),
-                         [&x](std::size_t a, std::size_t b) { return x[a] < x[b]; });
-    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&x](std::size_t a, std::size_t b) { return x[a] < x[b]; });
     for (std::size_t i = 1; i < order.size(); ++i) {
         const std::size_t a = std::min(order[i - 1], order[i]);
         const std::size_t b = std::max(order[i - 1], order[i]);
@@ -63,9 +71,6 @@ void sortPoints(Vector& x, Vector& y) {
                         " occurs at points " + std::to_string(a + 1) + " and " +
                         std::to_string(b + 1) + ".");
         }
-    }
-    if (sorted) {
-        return;
     }
     Vector xs(x.size());
     Vector ys(y.size());
@@ -197,6 +202,7 @@ Spline::Spline(Vector x, Vector y) {
         del[i] = (y[i + 1] - y[i]) / h[i];
     }
     const Vector s = knotSlopes(h, del);
+    pieces_.reserve(n - 1);
     if (n <= 3) {  // line or parabola: the coefficients in closed form
         const double c = n == 2 ? 0.0 : (del[1] - del[0]) / (h[0] + h[1]);
         for (std::size_t i = 0; i + 1 < n; ++i) {

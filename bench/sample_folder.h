@@ -14,10 +14,11 @@ namespace kav::bench {
 
 class SampleFolder {
 public:
-    explicit SampleFolder(const std::string& name)
+    explicit SampleFolder(const std::string& name,
+                          const sample::DataSize& size = sample::DataSize::standard())
         : path_(std::filesystem::temp_directory_path() /
                 (name + "-" + std::to_string(::getpid()))) {
-        sample::writeWorkingFolder(path_);
+        sample::writeWorkingFolder(path_, size);
     }
     ~SampleFolder() {
         std::error_code ignored;

@@ -102,6 +102,15 @@ CurveResampling curve(const Vector& xmeasured, const Vector& ymeasured, const Ve
     return out;
 }
 
+Vector curveVelocity(const Vector& xmeasured, const Vector& ymeasured, const Vector& ystep) {
+    checkMeasured(xmeasured, ymeasured);
+    if (ystep.empty()) {
+        return {};
+    }
+    splineOf(xmeasured, ymeasured, forceOverVelocity);
+    return splineOf(ymeasured, xmeasured, velocityOverForce)(ystep);
+}
+
 BleedResampling bleed(const Vector& xmeasured, const Vector& ymeasured, const Vector& ystep) {
     checkMeasured(xmeasured, ymeasured);
     if (ystep.size() < rampPoints) {

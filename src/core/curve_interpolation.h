@@ -20,6 +20,11 @@ struct CurveResampling {
 // measured points.
 CurveResampling curve(const Vector& xmeasured, const Vector& ymeasured, const Vector& ystep);
 
+// The first output of `curve` alone, with the same values and the same failures, for callers
+// that use only it (the force-over-velocity spline is built, for its checks, but not
+// evaluated).
+Vector curveVelocity(const Vector& xmeasured, const Vector& ymeasured, const Vector& ystep);
+
 struct BleedResampling {
     Vector xspline;  // velocity at every grid force, the first 100 points a straight ramp
     Vector yspline;  // force at every point of the velocity grid

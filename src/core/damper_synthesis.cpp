@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "core/error.h"
 #include "core/curve_interpolation.h"
+#include "core/error.h"
 
 namespace kav {
 
@@ -46,20 +46,6 @@ double fieldValue(const std::string& text, const char* field) {
                     ", which is not a number.");
     }
     return *value;
-}
-
-// The data index of an adjuster popup: its item, a whole click number, plus 1.
-int adjusterIndex(const PopupChoice& choice, const char* popup) {
-    const auto value = parseNumber(choice.item);
-    const std::string shown =
-        std::string("The adjuster popup \"") + popup + "\" shows " + quoted(choice.item);
-    if (!value || *value != std::trunc(*value)) {
-        throw Error(shown + ", which is not a whole number of clicks.");
-    }
-    if (std::fabs(*value) > 1.0e6) {
-        throw Error(shown + ", which is beyond any adjuster position.");
-    }
-    return static_cast<int>(*value) + 1;
 }
 
 // Annular piston area around a shaft, mm^2: piston^2 * pi / 4 - shaft^2 * pi / 4.
@@ -156,6 +142,19 @@ Vector checkedGrid(const Vector& dynoForce) {
 
 }  // namespace
 
+int adjusterIndex(const PopupChoice& choice, const char* popup) {
+    const auto value = parseNumber(choice.item);
+    const std::string shown =
+        std::string("The adjuster popup \"") + popup + "\" shows " + quoted(choice.item);
+    if (!value || *value != std::trunc(*value)) {
+        throw Error(shown + ", which is not a whole number of clicks.");
+    }
+    if (std::fabs(*value) > 1.0e6) {
+        throw Error(shown + ", which is beyond any adjuster position.");
+    }
+    return static_cast<int>(*value) + 1;
+}
+
 DataIndices dataIndices(const DamperSetup& s) {
     return {s.compressionValve.position, s.compressionSpring.position, adjusterIndex(s.lsc, "LSC"),
             adjusterIndex(s.hsc, "HSC"), s.reboundValve.position,      s.reboundSpring.position,
@@ -183,7 +182,7 @@ ShimPart shimPart(const Vector& dynoVelocity, const Vector& dynoForce,
     out.forceGrid = checkedGrid(dynoForce);
     const Vector& grid = out.forceGrid;
     const Vector dyno = resampled("the valving-matrix curve",
-                                  [&] { return curve(dynoVelocity, dynoForce, grid).xspline; });
+                                  [&] { return curveVelocity(dynoVelocity, dynoForce, grid); });
     const Vector reference = resampled("the reference bleed curve", [&] {
         return bleed(referenceBleedVelocity, referenceBleedForce, grid).xspline;
     });

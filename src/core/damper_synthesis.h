@@ -45,6 +45,10 @@ struct DataIndices {
 };
 DataIndices dataIndices(const DamperSetup& setup);
 
+// The data index of one adjuster popup's choice: its item, a whole click number, plus 1.
+// `popup` names the popup in the message of the kav::Error thrown for any other item.
+int adjusterIndex(const PopupChoice& choice, const char* popup);
+
 // The motion ratio typed in the set-up. Throws kav::Error naming the field "Motion Ratio [W/D]"
 // when it is not a number or not greater than 0.
 double motionRatioValue(const DamperSetup& setup);

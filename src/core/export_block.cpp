@@ -8,9 +8,9 @@
 #include <optional>
 #include <system_error>
 
-#include "core/file_bytes.h"
-#include "core/error.h"
 #include "core/curve_sampling.h"
+#include "core/error.h"
+#include "core/file_bytes.h"
 
 namespace kav {
 

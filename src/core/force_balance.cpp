@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <limits>
 
+#include "core/curve_sampling.h"
 #include "core/decimal_text.h"
 #include "core/error.h"
-#include "core/curve_sampling.h"
 
 namespace kav {
 

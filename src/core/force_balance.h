@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/numeric.h"
 #include "core/curve_record.h"
+#include "core/numeric.h"
 
 namespace kav {
 

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <numeric>
 #include <string>
 #include <utility>
@@ -47,13 +48,21 @@ void checkPoints(const Vector& x, const Vector& y) {
 // Puts the points in ascending order of abscissa, pairs kept together, and refuses an
 // abscissa that occurs twice: the curve would have two values there.
 void sortPoints(Vector& x, Vector& y) {
+    if (std::is_sorted(x.begin(), x.end())) {
+        // Already ascending, as measured curves and grids are: only repeats to find.
+        for (std::size_t i = 1; i < x.size(); ++i) {
+            if (x[i - 1] == x[i]) {
+                throw Error("A spline needs distinct abscissae: the abscissa " + text(x[i]) +
+                            " occurs at points " + std::to_string(i) + " and " +
+                            std::to_string(i + 1) + ".");
+            }
+        }
+        return;
+    }
     std::vector<std::size_t> order(x.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    const bool sorted = std::is_sorted(x.begin(), x.end());
-    if (!sorted) {
-        std::stable_sort(order.begin(), order.end(),
-                         [&x](std::size_t a, std::size_t b) { return x[a] < x[b]; });
-    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&x](std::size_t a, std::size_t b) { return x[a] < x[b]; });
     for (std::size_t i = 1; i < order.size(); ++i) {
         const std::size_t a = std::min(order[i - 1], order[i]);
         const std::size_t b = std::max(order[i - 1], order[i]);
@@ -62,9 +71,6 @@ void sortPoints(Vector& x, Vector& y) {
                         " occurs at points " + std::to_string(a + 1) + " and " +
                         std::to_string(b + 1) + ".");
         }
-    }
-    if (sorted) {
-        return;
     }
     Vector xs(x.size());
     Vector ys(y.size());
@@ -157,6 +163,21 @@ double Spline::Cubic::operator()(double x) const {
     return y + t * (b + t * (c + t * d));
 }
 
+double Spline::Cubic::smallestSlope(double from, double to) const {
+    const auto slope = [this](double t) { return b + t * (2.0 * c + 3.0 * d * t); };
+    const double t0 = from - at;
+    const double t1 = to - at;
+    double least = std::min(slope(t0), slope(t1));
+    // The slope is a parabola in t; its vertex, when it lies inside, may be lower still.
+    if (d != 0.0) {
+        const double vertex = -c / (3.0 * d);
+        if (vertex > t0 && vertex < t1) {
+            least = std::min(least, slope(vertex));
+        }
+    }
+    return least;
+}
+
 // The cubic through (xl, yl) and (xr, yr) with slopes sl and sr there, written around xl
 // (or around xr when `aroundRight`).
 Spline::Cubic Spline::hermite(double xl, double yl, double sl, double xr, double yr, double sr,
@@ -181,6 +202,7 @@ Spline::Spline(Vector x, Vector y) {
         del[i] = (y[i + 1] - y[i]) / h[i];
     }
     const Vector s = knotSlopes(h, del);
+    pieces_.reserve(n - 1);
     if (n <= 3) {  // line or parabola: the coefficients in closed form
         const double c = n == 2 ? 0.0 : (del[1] - del[0]) / (h[0] + h[1]);
         for (std::size_t i = 0; i + 1 < n; ++i) {
@@ -236,6 +258,24 @@ Vector Spline::operator()(const Vector& xs) const {
         out[k] = pieces_[i](x);
     }
     return out;
+}
+
+double Spline::smallestSlope(double from, double to) const {
+    double least = std::numeric_limits<double>::infinity();
+    if (from < x_.front()) {
+        least = below_.smallestSlope(from, std::min(to, x_.front()));
+    }
+    if (to > x_.back()) {
+        least = std::min(least, above_.smallestSlope(std::max(from, x_.back()), to));
+    }
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+        const double left = std::max(from, x_[i]);
+        const double right = std::min(to, x_[i + 1]);
+        if (left <= right) {
+            least = std::min(least, pieces_[i].smallestSlope(left, right));
+        }
+    }
+    return least;
 }
 
 }  // namespace kav

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <string>
 
+#include "core/curve_sampling.h"
 #include "core/decimal_text.h"
 #include "core/error.h"
-#include "core/curve_sampling.h"
 
 namespace kav {
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "core/numeric.h"
 #include "core/curve_record.h"
+#include "core/numeric.h"
 
 namespace kav {
 

@@ -20,6 +20,7 @@
 #include "core/export_block.h"
 #include "core/formats/setup_file.h"
 #include "core/matfile/matfile.h"
+#include "core/target_score.h"
 #include "kavplm-curve/curve_command.h"
 #include "temp_folder.h"
 
@@ -261,6 +262,96 @@ TEST_F(CurveCommand, TheProgramPrintsTheCurveAndExitsWithItsStatus) {
     const Result usage = runProgram("", folder / "e2");
     EXPECT_EQ(usage.status, 2);
     EXPECT_THAT(usage.err, HasSubstr("usage: kavplm-curve"));
+}
+
+// ---- --match: the set-up finder ----
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The default set-up's curve at the force table's velocities, as an import table.
+fs::path defaultCurveTable(const testing::TempFolder& folder) {
+    const CurveRecord r = directCurve(defaultSetup(), false);
+    std::string table;
+    for (double v : {1.0, 2.0, 3.0, 5.0, 10.0}) {
+        char line[128];
+        std::snprintf(line, sizeof line, "%.17g %.17g %.17g\n", v,
+                      *forceAtVelocity(r.compression_velocity, r.compression_force, v),
+                      *forceAtVelocity(r.rebound_velocity, r.rebound_force, v));
+        table += line;
+    }
+    const fs::path file = folder / "target.txt";
+    std::ofstream(file) << table;
+    return file;
+}
+
+TEST_F(CurveCommand, MatchFindsTheSetUpWhoseCurveIsTheTarget) {
+    const fs::path target = defaultCurveTable(folder);
+    const Result r = runCommand(
+        {"--workdir", workdir, "--match", target.string(), "--top", "2", defaultFile.string()});
+    ASSERT_EQ(r.status, curvecmd::exitOk) << r.err;
+    const std::vector<std::string> lines = splitLines(r.out);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "branch,rank,valve,spring,hs,ls,rms,max_difference");
+    EXPECT_EQ(lines[1], "compression,1,C3,S2,10,30,0,0");
+    EXPECT_THAT(lines[2], StartsWith("compression,2,"));
+    EXPECT_EQ(lines[3], "rebound,1,R3,S2,10,30,0,0");
+    EXPECT_THAT(lines[4], StartsWith("rebound,2,"));
+}
+
+TEST_F(CurveCommand, MatchOfSeveralSetUpFilesInOneCsvWithTheirNames) {
+    const fs::path target = defaultCurveTable(folder);
+    const fs::path bigPiston = folder / "big, piston.mat";
+    writeSetupFile(bigPiston, {3, 2, 31, 11, 3, 2, 31, 11, "1", "12", "12", "46"});
+    const Result r = runCommand({"--workdir", workdir, "--match=" + target.string(), "--top=1",
+                                 "--range", "0:5", defaultFile.string(), bigPiston.string()});
+    ASSERT_EQ(r.status, curvecmd::exitOk) << r.err;
+    const std::vector<std::string> lines = splitLines(r.out);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "setup,branch,rank,valve,spring,hs,ls,rms,max_difference");
+    EXPECT_EQ(lines[1], "default.mat,compression,1,C3,S2,10,30,0,0");
+    EXPECT_EQ(lines[2], "default.mat,rebound,1,R3,S2,10,30,0,0");
+    EXPECT_THAT(lines[3], StartsWith("\"big, piston.mat\",compression,1,"));
+    EXPECT_THAT(lines[3], ::testing::Not(::testing::EndsWith(",0,0")));
+    EXPECT_THAT(lines[4], StartsWith("\"big, piston.mat\",rebound,1,"));
+}
+
+TEST_F(CurveCommand, MatchErrorsSayWhatIsWrongAndPrintNothing) {
+    const fs::path target = defaultCurveTable(folder);
+    const fs::path words = folder / "words.txt";
+    std::ofstream(words) << "velocity compression rebound\n1 2 3\n";
+    const std::string d = defaultFile.string();
+    const std::string t = target.string();
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    } cases[] = {
+        {{"--match", t, "--top", "0", d}, curvecmd::exitUsage, "--top takes a whole number"},
+        {{"--match", t, "--range", "5:2", d}, curvecmd::exitUsage, "--range takes VMIN:VMAX"},
+        {{"--match", t, "--range", "5", d}, curvecmd::exitUsage, "--range takes VMIN:VMAX"},
+        {{"--match", t, "--export", d}, curvecmd::exitUsage, "cannot be given together"},
+        {{"--top", "3", d}, curvecmd::exitUsage, "--top needs --match"},
+        {{d, d}, curvecmd::exitUsage, "several with --match"},
+        {{"--match", t}, curvecmd::exitUsage, "the set-up file is missing"},
+        {{"--match", (folder / "none.txt").string(), d}, curvecmd::exitFailure, "none.txt"},
+        {{"--match", words.string(), d}, curvecmd::exitFailure, "'velocity' is not a number"},
+        {{"--match", t, "--range", "20:30", d}, curvecmd::exitFailure, "no velocity inside"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), {"--workdir", workdir});
+        const Result r = runCommand(args);
+        EXPECT_EQ(r.status, c.status) << c.message;
+        EXPECT_THAT(r.err, HasSubstr(c.message));
+        EXPECT_EQ(r.out, "");
+    }
 }
 
 }  // namespace

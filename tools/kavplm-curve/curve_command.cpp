@@ -6,12 +6,13 @@
 #include <optional>
 #include <ostream>
 
+#include "core/damper_synthesis.h"
+#include "core/error.h"
 #include "core/export_block.h"
 #include "core/formats/setup_items.h"
-#include "core/error.h"
-#include "core/damper_synthesis.h"
 #include "core/formats/valving_files.h"
 #include "core/valving_data.h"
+#include "kavplm-curve/match_command.h"
 
 namespace kav::curvecmd {
 
@@ -53,15 +54,6 @@ bool unitsOption(const std::string& value) {
     throw UsageError{"--units takes us or si, not '" + value + "'"};
 }
 
-// Appends "%.17g" of `value`: 17 significant digits, trailing zeros dropped, whatever the
-// locale.
-void appendNumber(std::string& out, double value) {
-    std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::general, 17);
-    out.append(buffer.data(), result.ptr);
-}
-
 void appendBranch(std::string& out, const char* branch, const Vector& velocity,
                   const Vector& force) {
     for (std::size_t i = 0; i < velocity.size() && i < force.size(); ++i) {
@@ -74,12 +66,76 @@ void appendBranch(std::string& out, const char* branch, const Vector& velocity,
     }
 }
 
+std::size_t topOption(const std::string& value) {
+    std::size_t n = 0;
+    const auto r = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (r.ec != std::errc() || r.ptr != value.data() + value.size() || n == 0 || n > 100000) {
+        throw UsageError{"--top takes a whole number from 1 to 100000, not '" + value + "'"};
+    }
+    return n;
+}
+
+void rangeOption(const std::string& value, Options& o) {
+    const auto colon = value.find(':');
+    const auto low = parseNumber(value.substr(0, colon == std::string::npos ? 0 : colon));
+    const auto high =
+        parseNumber(colon == std::string::npos ? std::string() : value.substr(colon + 1));
+    if (!low || !high || *low > *high) {
+        throw UsageError{"--range takes VMIN:VMAX, two numbers with VMIN not above VMAX, not '" +
+                         value + "'"};
+    }
+    o.minVelocity = *low;
+    o.maxVelocity = *high;
+}
+
+// The options that only --match takes.
+bool matchOption(const std::vector<std::string>& args, std::size_t& i, Options& o,
+                 std::array<bool, 3>& seen) {
+    const std::string& arg = args[i];
+    if (isOption(arg, "--match")) {
+        setOnce(seen[0], "--match");
+        o.matchTarget = optionValue(args, i, "--match");
+        if (o.matchTarget.empty()) {
+            throw UsageError{"--match needs a target file"};
+        }
+    } else if (isOption(arg, "--top")) {
+        setOnce(seen[1], "--top");
+        o.top = topOption(optionValue(args, i, "--top"));
+    } else if (isOption(arg, "--range")) {
+        setOnce(seen[2], "--range");
+        rangeOption(optionValue(args, i, "--range"), o);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void checkFiles(Options& o, const std::vector<std::string>& files,
+                const std::array<bool, 3>& seen) {
+    if (files.empty()) {
+        throw UsageError{"the set-up file is missing"};
+    }
+    if (!o.match()) {
+        if (seen[1] || seen[2]) {
+            throw UsageError{std::string(seen[1] ? "--top" : "--range") + " needs --match"};
+        }
+        if (files.size() != 1) {
+            throw UsageError{"only one set-up file can be given (several with --match)"};
+        }
+    } else if (o.exportBlock) {
+        throw UsageError{"--export and --match cannot be given together"};
+    }
+    o.setupFile = files.front();
+    o.setupFiles.assign(files.begin(), files.end());
+}
+
 }  // namespace
 
 Options parseArguments(const std::vector<std::string>& args) {
     Options o;
     bool workdirSeen = false, unitsSeen = false, exportSeen = false, onlyFiles = false;
     std::vector<std::string> files;
+    std::array<bool, 3> matchSeen{};
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (onlyFiles || arg.empty() || arg[0] != '-' || arg == "-") {
@@ -97,6 +153,8 @@ Options parseArguments(const std::vector<std::string>& args) {
         } else if (arg == "--export") {
             setOnce(exportSeen, "--export");
             o.exportBlock = true;
+        } else if (matchOption(args, i, o, matchSeen)) {
+            continue;
         } else {
             throw UsageError{"unknown option '" + arg + "'"};
         }
@@ -104,17 +162,24 @@ Options parseArguments(const std::vector<std::string>& args) {
     if (o.help) {
         return o;
     }
-    if (files.size() != 1) {
-        throw UsageError{files.empty() ? "the set-up file is missing"
-                                       : "only one set-up file can be given"};
-    }
-    o.setupFile = files.front();
+    checkFiles(o, files, matchSeen);
     return o;
+}
+
+void appendNumber(std::string& out, double value) {
+    std::array<char, 64> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::general, 17);
+    out.append(buffer.data(), result.ptr);
 }
 
 std::string usage() {
     return std::string("usage: ") + program +
            " [--workdir DIR] [--units us|si] [--export] SETUPFILE\n"
+           "       " +
+           program +
+           " [--workdir DIR] [--units us|si] --match TARGET [--top N] [--range VMIN:VMAX]\n"
+           "       SETUPFILE...\n"
            "\n"
            "Prints the curve that Plot stores as curve 1 for the damper set-up file SETUPFILE\n"
            "(as the Save button writes it), at the wheel.\n"
@@ -123,7 +188,15 @@ std::string usage() {
            "                  the main window's layout file (default: the current folder)\n"
            "  --units us|si   inches/s and lbs (us, the default) or m/s and N (si)\n"
            "  --export        print the 24-line block that Export appends to export.txt,\n"
-           "                  instead of the CSV lines branch,velocity,force\n";
+           "                  instead of the CSV lines branch,velocity,force\n"
+           "  --match TARGET  find the valves, springs and clicks whose curves come closest to\n"
+           "                  the table TARGET (velocity, compression force, rebound force, at\n"
+           "                  the wheel, as Import reads it), with the piston, shafts and motion\n"
+           "                  ratio of each SETUPFILE; prints the CSV lines\n"
+           "                  branch,rank,valve,spring,hs,ls,rms,max_difference (with a leading\n"
+           "                  setup column when several set-up files are given)\n"
+           "  --top N         list the best N per branch (default 10)\n"
+           "  --range VMIN:VMAX  compare only at target velocities from VMIN to VMAX\n";
 }
 
 std::string curveCsv(const CurveRecord& record) {
@@ -146,6 +219,10 @@ std::string curveOutput(const Options& o) {
     return o.exportBlock ? exportBlock(record, 1, o.siUnits) : curveCsv(record);
 }
 
+std::string commandOutput(const Options& o) {
+    return o.match() ? matchOutput(o) : curveOutput(o);
+}
+
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Options options;
     try {
@@ -160,7 +237,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     std::string text;
     try {
-        text = curveOutput(options);
+        text = commandOutput(options);
     } catch (const std::exception& e) {
         err << program << ": " << e.what() << "\n";
         return exitFailure;

@@ -4,7 +4,10 @@
 // without a display from a working folder's data, printed as CSV or as an export block.
 //
 //   kavplm-curve [--workdir DIR] [--units us|si] [--export] SETUPFILE
+//   kavplm-curve [--workdir DIR] [--units us|si] --match TARGET [--top N] [--range VMIN:VMAX]
+//                SETUPFILE...
 
+#include <cstddef>
 #include <filesystem>
 #include <iosfwd>
 #include <string>
@@ -24,6 +27,13 @@ struct Options {
     bool exportBlock = false;
     std::filesystem::path setupFile;
     bool help = false;
+    // --match: the set-up finder against the import table TARGET, for every set-up file.
+    std::filesystem::path matchTarget;
+    std::vector<std::filesystem::path> setupFiles;
+    std::size_t top = 10;
+    double minVelocity = -1.0e300;  // --range, display units; every target point by default
+    double maxVelocity = 1.0e300;
+    bool match() const { return !matchTarget.empty(); }
 };
 
 // The command line after the program name. Throws UsageError saying what is wrong.
@@ -34,6 +44,10 @@ Options parseArguments(const std::vector<std::string>& args);
 
 // The usage text, ending with a line feed.
 std::string usage();
+
+// Appends "%.17g" of `value`: 17 significant digits, trailing zeros dropped, whatever the
+// locale.
+void appendNumber(std::string& out, double value);
 
 // The record as CSV: "branch,velocity,force", then "compression,V,F" for every sample of the
 // compression wheel curve and "rebound,V,F" for every sample of the rebound wheel curve, in

@@ -44,12 +44,24 @@ double measured(double force) {
     return std::round(force * 100.0) / 100.0;
 }
 
-Stack stack(const Stack& reference, int valve, int spring, int highSpeedIndex) {
-    const auto v = static_cast<std::size_t>(valve - 1);
-    const auto s = static_cast<std::size_t>(spring - 1);
+// Factor `position` of `count`: the standard table's entry, or for another count the
+// geometric steps from its first to its last entry.
+template <std::size_t N>
+double factor(const std::array<double, N>& table, int position, int count) {
+    if (count == static_cast<int>(N)) {
+        return table[static_cast<std::size_t>(position - 1)];
+    }
+    const double share = count > 1 ? double(position - 1) / double(count - 1) : 0.0;
+    return table.front() * std::pow(table.back() / table.front(), share);
+}
+
+Stack stack(const Stack& reference, int valve, int spring, int highSpeedIndex,
+            const DataSize& size) {
     const double clicks = highSpeedIndex - referenceHighSpeed;
-    return {reference.preload * springPreload[s] * std::exp(-preloadPerClick * clicks),
-            reference.stiffness * valveStiffness[v] * springStiffness[s]};
+    return {reference.preload * factor(springPreload, spring, size.springs) *
+                std::exp(-preloadPerClick * clicks),
+            reference.stiffness * factor(valveStiffness, valve, size.valves) *
+                factor(springStiffness, spring, size.springs)};
 }
 
 // The force at which `velocityAt` (rising with force) reaches `velocity`, by bisection.
@@ -87,12 +99,12 @@ double bleedCoefficient(int lowSpeedIndex) {
     return referenceBleed * std::exp(bleedPerClick * (lowSpeedIndex - referenceBleedIndex));
 }
 
-Stack compressionStack(int valve, int spring, int highSpeedIndex) {
-    return stack(compressionReference, valve, spring, highSpeedIndex);
+Stack compressionStack(int valve, int spring, int highSpeedIndex, const DataSize& size) {
+    return stack(compressionReference, valve, spring, highSpeedIndex, size);
 }
 
-Stack reboundStack(int valve, int spring, int highSpeedIndex) {
-    return stack(reboundReference, valve, spring, highSpeedIndex);
+Stack reboundStack(int valve, int spring, int highSpeedIndex, const DataSize& size) {
+    return stack(reboundReference, valve, spring, highSpeedIndex, size);
 }
 
 double matrixVelocity(const Stack& s, double force) {
@@ -133,15 +145,16 @@ mat::Value records(const std::vector<Vector>& data) {
 
 // One side's pair of cell tables {valve, spring}, each cell the records of the high-speed
 // positions.
-std::pair<mat::Value, mat::Value> matrixTables(Stack (*stackOf)(int, int, int)) {
+std::pair<mat::Value, mat::Value> matrixTables(Stack (*stackOf)(int, int, int, const DataSize&),
+                                               const DataSize& size) {
     std::vector<mat::Value> velocities;
     std::vector<mat::Value> forces;
-    for (int spring = 1; spring <= springs; ++spring) {
-        for (int valve = 1; valve <= valves; ++valve) {  // column-major: valve runs fastest
+    for (int spring = 1; spring <= size.springs; ++spring) {
+        for (int valve = 1; valve <= size.valves; ++valve) {  // column-major: valve runs fastest
             std::vector<Vector> v;
             std::vector<Vector> f;
-            for (int h = 1; h <= highSpeedPositions; ++h) {
-                Curve c = matrixCurve(stackOf(valve, spring, h));
+            for (int h = 1; h <= size.highSpeedPositions; ++h) {
+                Curve c = matrixCurve(stackOf(valve, spring, h, size));
                 v.push_back(std::move(c.velocity));
                 f.push_back(std::move(c.force));
             }
@@ -149,25 +162,27 @@ std::pair<mat::Value, mat::Value> matrixTables(Stack (*stackOf)(int, int, int)) 
             forces.push_back(records(f));
         }
     }
-    return {mat::Value::cell(valves, springs, std::move(velocities)),
-            mat::Value::cell(valves, springs, std::move(forces))};
+    const auto rows = static_cast<std::size_t>(size.valves);
+    const auto cols = static_cast<std::size_t>(size.springs);
+    return {mat::Value::cell(rows, cols, std::move(velocities)),
+            mat::Value::cell(rows, cols, std::move(forces))};
 }
 
 }  // namespace
 
-Variables valvingMatrixVariables() {
-    auto [compvel, compforce] = matrixTables(&compressionStack);
-    auto [rebvel, rebforce] = matrixTables(&reboundStack);
+Variables valvingMatrixVariables(const DataSize& size) {
+    auto [compvel, compforce] = matrixTables(&compressionStack, size);
+    auto [rebvel, rebforce] = matrixTables(&reboundStack, size);
     return {{"compvel", std::move(compvel)},
             {"compforce", std::move(compforce)},
             {"rebvel", std::move(rebvel)},
             {"rebforce", std::move(rebforce)}};
 }
 
-Variables bleedVariables() {
+Variables bleedVariables(const DataSize& size) {
     std::vector<Vector> v;
     std::vector<Vector> f;
-    for (int k = 1; k <= lowSpeedPositions; ++k) {
+    for (int k = 1; k <= size.lowSpeedPositions; ++k) {
         Curve c = bleedCurve(k);
         v.push_back(std::move(c.velocity));
         f.push_back(std::move(c.force));
@@ -175,15 +190,16 @@ Variables bleedVariables() {
     return {{"bleedvel", records(v)}, {"bleedforce", records(f)}};
 }
 
-ValvingMatrix valvingMatrix() {
-    const Variables v = valvingMatrixVariables();
-    return {
-        valvingTableFromMat(v[0].second, v[0].first), valvingTableFromMat(v[1].second, v[1].first),
-        valvingTableFromMat(v[2].second, v[2].first), valvingTableFromMat(v[3].second, v[3].first)};
+ValvingMatrix valvingMatrix(const DataSize& size) {
+    const Variables v = valvingMatrixVariables(size);
+    return {valvingTableFromMat(v[0].second, v[0].first),
+            valvingTableFromMat(v[1].second, v[1].first),
+            valvingTableFromMat(v[2].second, v[2].first),
+            valvingTableFromMat(v[3].second, v[3].first)};
 }
 
-BleedData bleedData() {
-    const Variables v = bleedVariables();
+BleedData bleedData(const DataSize& size) {
+    const Variables v = bleedVariables(size);
     return {recordVectorsFromMat(v[0].second, v[0].first),
             recordVectorsFromMat(v[1].second, v[1].first)};
 }

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/damper_synthesis.h"
 #include "core/matfile/matfile.h"
 #include "core/numeric.h"
-#include "core/damper_synthesis.h"
 
 namespace kav::sample {
 
@@ -42,6 +42,21 @@ inline constexpr int highSpeedPositions = highSpeedItems + 10;  // 46
 inline constexpr int lowSpeedPositions = lowSpeedItems + 10;    // 55
 inline constexpr int referenceBleedIndex = 31;
 
+// How much data a folder holds. The standard folder is the one above; the large one (20
+// valves, 10 springs, every high-speed and low-speed position offered by the popups) is for
+// measuring the set-up finder.
+struct DataSize {
+    int valves = sample::valves;
+    int springs = sample::springs;
+    int highSpeedItems = sample::highSpeedItems;
+    int lowSpeedItems = sample::lowSpeedItems;
+    int highSpeedPositions = sample::highSpeedPositions;
+    int lowSpeedPositions = sample::lowSpeedPositions;
+
+    static DataSize standard() { return {}; }
+    static DataSize large() { return {20, 10, 46, 55, 46, 55}; }
+};
+
 struct Stack {
     double preload;    // N
     double stiffness;  // N per m/s, above the preload
@@ -49,8 +64,10 @@ struct Stack {
 
 // The orifice coefficient of low-speed position index k, m/s per sqrt(N).
 double bleedCoefficient(int lowSpeedIndex);
-Stack compressionStack(int valve, int spring, int highSpeedIndex);
-Stack reboundStack(int valve, int spring, int highSpeedIndex);
+Stack compressionStack(int valve, int spring, int highSpeedIndex,
+                       const DataSize& size = DataSize::standard());
+Stack reboundStack(int valve, int spring, int highSpeedIndex,
+                   const DataSize& size = DataSize::standard());
 
 // The velocity through the matrix damper (stack + reference bleed) or the bleed test at a
 // force, m/s.
@@ -74,14 +91,16 @@ Curve bleedCurve(int lowSpeedIndex);
 
 // --- The files -------------------------------------------------------------------------
 
-Variables valvingMatrixVariables();  // compvel, compforce, rebvel, rebforce
-Variables bleedVariables();          // bleedvel, bleedforce
-Variables interfaceLayout();         // kavplm_interface_v20CT: mat0 .. mat23
-Variables plotfigureLayout();        // mat0 .. mat6
-Variables lhtLayout();               // mat0 .. mat5
-Variables rhtLayout();               // mat0 .. mat6
-Variables warningLayout();           // mat0, mat1
-Variables stacksLayout();            // mat0
+// compvel, compforce, rebvel, rebforce
+Variables valvingMatrixVariables(const DataSize& size = DataSize::standard());
+Variables bleedVariables(const DataSize& size = DataSize::standard());  // bleedvel, bleedforce
+// kavplm_interface_v20CT: mat0 .. mat23
+Variables interfaceLayout(const DataSize& size = DataSize::standard());
+Variables plotfigureLayout();  // mat0 .. mat6
+Variables lhtLayout();         // mat0 .. mat5
+Variables rhtLayout();         // mat0 .. mat6
+Variables warningLayout();     // mat0, mat1
+Variables stacksLayout();      // mat0
 
 // A 24-bit picture, rows from the top, RGB bytes.
 struct Image {
@@ -94,8 +113,8 @@ Image logo(int width, int height);
 std::vector<std::uint8_t> bmpBytes(const Image& image);
 
 // The valving matrix and the bleed data of the folder, in memory, as the program reads them.
-ValvingMatrix valvingMatrix();
-BleedData bleedData();
+ValvingMatrix valvingMatrix(const DataSize& size = DataSize::standard());
+BleedData bleedData(const DataSize& size = DataSize::standard());
 
 // The main window's set-up right after start-up, with this folder's item texts: valve 3
 // (C3, R3), spring 2 (S2), LSC/LSR at click 30 (data index 31, the reference bleed),
@@ -105,6 +124,7 @@ DamperSetup defaultSetup();
 // Writes the whole working folder: `folder` and `folder`/data are created when missing;
 // every file is replaced except data/export.txt, which is only created when missing. Throws
 // kav::Error naming the file that cannot be written.
-void writeWorkingFolder(const std::filesystem::path& folder);
+void writeWorkingFolder(const std::filesystem::path& folder,
+                        const DataSize& size = DataSize::standard());
 
 }  // namespace kav::sample

@@ -5,9 +5,9 @@
 #include <system_error>
 #include <vector>
 
-#include "make-workdir/sample_data.h"
 #include "core/error.h"
 #include "core/valving_data.h"
+#include "make-workdir/sample_data.h"
 
 namespace kav::sample {
 
@@ -50,12 +50,12 @@ void makeFolder(const fs::path& folder) {
 
 }  // namespace
 
-void writeWorkingFolder(const fs::path& folder) {
+void writeWorkingFolder(const fs::path& folder, const DataSize& size) {
     makeFolder(folder);
     makeFolder(folder / "data");
-    mat::write(folder / ValvingMatrix::fileName, valvingMatrixVariables());
-    mat::write(folder / BleedData::fileName, bleedVariables());
-    mat::write(folder / "kavplm_interface_v20CT.mat", interfaceLayout());
+    mat::write(folder / ValvingMatrix::fileName, valvingMatrixVariables(size));
+    mat::write(folder / BleedData::fileName, bleedVariables(size));
+    mat::write(folder / "kavplm_interface_v20CT.mat", interfaceLayout(size));
     mat::write(folder / "plotfigure.mat", plotfigureLayout());
     mat::write(folder / "lht.mat", lhtLayout());
     mat::write(folder / "rht.mat", rhtLayout());

@@ -84,15 +84,15 @@ Value hiddenLabelPosition() {
 
 }  // namespace
 
-Variables interfaceLayout() {
+Variables interfaceLayout(const DataSize& size) {
     return {
         {"mat0", colourMap()},
         {"mat1", Value::text("Removes the curves from the plot. With All ticked every curve "
                              "goes; without it curve 1 stays.")},
-        {"mat2", positions(highSpeedItems)},  // "HSC"
-        {"mat3", positions(lowSpeedItems)},   // "LSC"
-        {"mat4", positions(lowSpeedItems)},   // "LSR"
-        {"mat5", positions(highSpeedItems)},  // "HSR"
+        {"mat2", positions(size.highSpeedItems)},  // "HSC"
+        {"mat3", positions(size.lowSpeedItems)},   // "LSC"
+        {"mat4", positions(size.lowSpeedItems)},   // "LSR"
+        {"mat5", positions(size.highSpeedItems)},  // "HSR"
         {"mat6", Value::text("import")},
         {"mat7", Value::text("Reads a measured curve from a text file of three columns: "
                              "velocity, compression force and rebound force.")},
@@ -104,15 +104,15 @@ Variables interfaceLayout() {
         {"mat12", Value::text("roehrig")},
         {"mat13", Value::text("Adds half of the last plotted damper, as a third damper, to the "
                               "one plotted before it and draws the sum.")},
-        {"mat14", labels("S", springs)},
-        {"mat15", labels("S", springs)},
+        {"mat14", labels("S", size.springs)},
+        {"mat15", labels("S", size.springs)},
         {"mat16", colourOrder()},
         {"mat17", firstPicture(51, 115)},
         {"mat18", hiddenLabelPosition()},
         {"mat19", Value::text("Compares the four corner dampers (curves 1 to 4: LF, RF, LR, RR) "
                               "in a left-hand and a right-hand turn.")},
-        {"mat20", labels("C", valves)},
-        {"mat21", labels("R", valves)},
+        {"mat20", labels("C", size.valves)},
+        {"mat21", labels("R", size.valves)},
         {"mat22", Value::scalar(1)},
         {"mat23", Value::scalar(0)},
     };

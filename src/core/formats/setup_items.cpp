@@ -69,6 +69,13 @@ PopupItemCounts SetupPopupItems::counts() const {
             reboundValve.size(),     reboundSpring.size(),     lsr.size(), hsr.size()};
 }
 
+BranchPopups SetupPopupItems::branch(DamperBranch which) const {
+    if (which == DamperBranch::compression) {
+        return {compressionValve, compressionSpring, hsc, lsc};
+    }
+    return {reboundValve, reboundSpring, hsr, lsr};
+}
+
 DamperSetup damperSetup(const LoadedSetup& s, const SetupPopupItems& items,
                         const std::filesystem::path& file) {
     const int lscPosition = required(s.cbleedvalue, "cbleedvalue", "the position in \"LSC\"", file);

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "core/damper_synthesis.h"
 #include "core/formats/setup_file.h"
 #include "core/matfile/matfile.h"
-#include "core/damper_synthesis.h"
+#include "core/setup_finder.h"
 
 namespace kav {
 
@@ -34,6 +35,9 @@ struct SetupPopupItems {
     static SetupPopupItems load(const std::filesystem::path& layoutFile);
 
     PopupItemCounts counts() const;
+
+    // The four popups of one branch, for the set-up finder.
+    BranchPopups branch(DamperBranch which) const;
 };
 
 // The damper of a loaded set-up file: every popup position with the text of its item, and

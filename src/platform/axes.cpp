@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <ostream>
 
+#include "core/data_cursor.h"
 #include "core/error.h"
 
 namespace kav::platform {
@@ -62,6 +63,9 @@ void readPoints(DataContainer& data, Axes::Line& line) {
 
 constexpr int markerSize = 6;
 
+// How far from a line, in pixels, a click still picks it for the data cursor.
+constexpr double cursorReach = 8;
+
 // Room outside the box of visible axes: tick labels and the rotated force label on the
 // left, tick labels and the velocity label below, the title above.
 const QMargins decorationMargins(58, 26, 14, 42);
@@ -73,27 +77,41 @@ std::ostream& operator<<(std::ostream& out, const Range& range) {
 }
 
 // The plot that draws the axes and takes the mouse. Zooming starts from the limits as drawn,
-// and a double click returns to the limits the program set.
+// a double click returns to the limits the program set, and a click (the pointer moved by no
+// more than a drag's threshold) places the data cursor.
 class AxesPlot : public QCustomPlot {
 public:
     explicit AxesPlot(Axes& owner) : QCustomPlot(&owner), owner_(owner) {}
 
 protected:
     void mousePressEvent(QMouseEvent* event) override {
+        pressedAt_ = event->pos();
         owner_.beforeMouseZoom();
         QCustomPlot::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        QCustomPlot::mouseReleaseEvent(event);
+        const bool click = event->button() == Qt::LeftButton && !afterDoubleClick_ &&
+                           (event->pos() - pressedAt_).manhattanLength() <= 3;
+        afterDoubleClick_ = false;
+        if (click) {
+            owner_.mouseClicked(event->position());
+        }
     }
     void wheelEvent(QWheelEvent* event) override {
         owner_.beforeMouseZoom();
         QCustomPlot::wheelEvent(event);
     }
     void mouseDoubleClickEvent(QMouseEvent* event) override {
+        afterDoubleClick_ = true;  // its release is not a click of its own
         QCustomPlot::mouseDoubleClickEvent(event);
         owner_.mouseDoubleClicked();
     }
 
 private:
     Axes& owner_;
+    QPoint pressedAt_;
+    bool afterDoubleClick_ = false;
 };
 
 Axes::Axes(const QString& tag, QWidget* parent) : QWidget(parent), plot_(new AxesPlot(*this)) {
@@ -136,11 +154,12 @@ void Axes::resizeEvent(QResizeEvent* event) {
     plot_->setGeometry(rect());
 }
 
-void Axes::plot(const Vector& x, const Vector& y, const LineSpec& line) {
+void Axes::plot(const Vector& x, const Vector& y, const LineSpec& line, const QString& name) {
     if (x.size() != y.size()) {
         throw Error("A line needs as many horizontal as vertical coordinates (" +
                     std::to_string(x.size()) + " and " + std::to_string(y.size()) + ").");
     }
+    removeCursor();
     if (!adding_) {
         clearForNewPlot();
     }
@@ -151,16 +170,19 @@ void Axes::plot(const Vector& x, const Vector& y, const LineSpec& line) {
         auto* graph = plot_->addGraph(plot_->xAxis, plot_->yAxis);
         graph->setData(toQVector(x), toQVector(y), true);
         graph->setPen(pen);
+        graph->setName(name);
     } else {
         auto* curve = new QCPCurve(plot_->xAxis, plot_->yAxis);
         curve->setData(toQVector(x), toQVector(y));
         curve->setPen(pen);
+        curve->setName(name);
     }
     fitAutomaticLimits();
     requestRedraw();
 }
 
 void Axes::squareMarker(double x, double y, Rgb color) {
+    removeCursor();
     if (!adding_) {
         clearForNewPlot();
     }
@@ -174,6 +196,7 @@ void Axes::squareMarker(double x, double y, Rgb color) {
 }
 
 void Axes::text(double x, double y, const QString& text, const TextStyle& style) {
+    removeCursor();
     auto* item = new QCPItemText(plot_);
     item->setClipToAxisRect(false);
     item->position->setType(QCPItemPosition::ptPlotCoords);
@@ -215,6 +238,9 @@ void Axes::removeDrawnObjects() {
     }
     image_ = nullptr;
     imageSource_ = QImage();
+    cursorMarker_ = nullptr;
+    cursorText_ = nullptr;
+    cursor_.reset();
 }
 
 void Axes::clearForNewPlot() {
@@ -395,11 +421,80 @@ void Axes::mouseDoubleClicked() {
     }
 }
 
+void Axes::mouseClicked(QPointF at) {
+    removeCursor();
+    if (!zoomEnabled_) {
+        return;
+    }
+    const std::vector<Line> drawn = lines();
+    std::vector<LineSamples> samples;
+    for (const Line& line : drawn) {
+        samples.push_back({line.x, line.y});
+    }
+    const QCPAxis* x = plot_->xAxis;
+    const QCPAxis* y = plot_->yAxis;
+    const ClickOnAxes click{x->pixelToCoord(at.x()), y->pixelToCoord(at.y()),
+                            plot_->axisRect()->width() / x->range().size(),
+                            plot_->axisRect()->height() / y->range().size()};
+    if (const std::optional<PickedSample> picked = pickSample(samples, click, cursorReach)) {
+        const Line& line = drawn[picked->line];
+        const double sx = line.x[picked->sample];
+        const double sy = line.y[picked->sample];
+        const std::string text = cursorText(sx, sy, xLabel().toStdString(), yLabel().toStdString(),
+                                            curveNumberOf(line.name.toStdString()));
+        showCursor(sx, sy, QString::fromStdString(text));
+    }
+    requestRedraw();
+}
+
+// A ring round the sample and its values in a box beside it, towards the middle of the axes.
+void Axes::showCursor(double x, double y, const QString& text) {
+    cursorMarker_ = new QCPItemTracer(plot_);
+    cursorMarker_->position->setType(QCPItemPosition::ptPlotCoords);
+    cursorMarker_->position->setCoords(x, y);
+    cursorMarker_->setStyle(QCPItemTracer::tsCircle);
+    cursorMarker_->setSize(9);
+    cursorMarker_->setPen(QPen(Qt::black, 1.5));
+    const QPointF at(plot_->xAxis->coordToPixel(x), plot_->yAxis->coordToPixel(y));
+    const QPointF middle = plot_->axisRect()->center();
+    const bool left = at.x() > middle.x();
+    const bool below = at.y() < middle.y();
+    cursorText_ = new QCPItemText(plot_);
+    cursorText_->setClipToAxisRect(false);
+    cursorText_->position->setType(QCPItemPosition::ptAbsolute);
+    cursorText_->position->setCoords(at + QPointF(left ? -8 : 8, below ? 8 : -8));
+    cursorText_->setPositionAlignment((left ? Qt::AlignRight : Qt::AlignLeft) |
+                                      (below ? Qt::AlignTop : Qt::AlignBottom));
+    cursorText_->setTextAlignment(Qt::AlignLeft);
+    cursorText_->setFont(TextStyle{"Times", 8}.font());
+    cursorText_->setPen(QPen(Qt::black));
+    cursorText_->setBrush(QBrush(Qt::white));
+    cursorText_->setPadding(QMargins(3, 2, 3, 2));
+    cursorText_->setText(text);
+    cursor_ = Cursor{x, y, text};
+}
+
+void Axes::removeCursor() {
+    if (cursorMarker_ != nullptr) {
+        plot_->removeItem(cursorMarker_);
+        plot_->removeItem(cursorText_);
+        cursorMarker_ = nullptr;
+        cursorText_ = nullptr;
+        cursor_.reset();
+        requestRedraw();
+    }
+}
+
+std::optional<Axes::Cursor> Axes::cursor() const {
+    return cursor_;
+}
+
 std::vector<Axes::Line> Axes::lines() const {
     std::vector<Line> out;
     for (int i = 0; i < plot_->plottableCount(); ++i) {
         QCPAbstractPlottable* p = plot_->plottable(i);
         Line line;
+        line.name = p->name();
         line.color = p->pen().color();
         line.style = lineStyle(p->pen().style());
         if (auto* graph = qobject_cast<QCPGraph*>(p)) {
@@ -424,7 +519,7 @@ std::vector<Axes::Text> Axes::texts() const {
     std::vector<Text> out;
     for (int i = 0; i < plot_->itemCount(); ++i) {
         auto* t = qobject_cast<QCPItemText*>(plot_->item(i));
-        if (t != nullptr && t != title_) {
+        if (t != nullptr && t != title_ && t != cursorText_) {
             const QPointF p = t->position->coords();
             out.push_back({p.x(), p.y(), t->text(), t->font(), t->positionAlignment()});
         }

@@ -30,6 +30,7 @@
 class QCPAxis;
 class QCPItemPixmap;
 class QCPItemText;
+class QCPItemTracer;
 
 namespace kav::platform {
 
@@ -55,8 +56,9 @@ public:
     void hold(bool adding) { adding_ = adding; }
     bool isAdding() const { return adding_; }
 
-    // A line through (x[i], y[i]) in stored order.
-    void plot(const Vector& x, const Vector& y, const LineSpec& line);
+    // A line through (x[i], y[i]) in stored order. A stored curve's line is named by its first
+    // label line, whose number the data cursor shows.
+    void plot(const Vector& x, const Vector& y, const LineSpec& line, const QString& name = {});
     // A filled square marker, face and edge in `color`.
     void squareMarker(double x, double y, Rgb color);
     // A text at data coordinates; it is not clipped to the axes' box.
@@ -89,6 +91,17 @@ public:
     void setZoomEnabled(bool on);
     bool zoomEnabled() const { return zoomEnabled_; }
 
+    // The data cursor, while zoom is on: a click on or near a line marks its sample nearest
+    // the click and shows the sample's values in the units of the axes' labels, headed by the
+    // curve number of a stored curve. A click on empty space, or anything drawn next, removes
+    // it.
+    struct Cursor {
+        double x = 0;
+        double y = 0;
+        QString text;
+    };
+    std::optional<Cursor> cursor() const;
+
     // Reading back what is drawn.
     struct Line {
         Vector x;
@@ -96,6 +109,7 @@ public:
         QColor color;
         LineStyle style = LineStyle::Solid;
         bool marker = false;  // a square marker rather than a line
+        QString name;
     };
     struct Text {
         double x = 0;
@@ -138,6 +152,10 @@ private:
     // What the mouse does to the limits, called by the plot inside.
     void beforeMouseZoom();
     void mouseDoubleClicked();
+    void mouseClicked(QPointF at);
+
+    void showCursor(double x, double y, const QString& text);
+    void removeCursor();
 
     void clearForNewPlot();
     void removeDrawnObjects();
@@ -162,6 +180,9 @@ private:
     QCPItemText* title_ = nullptr;
     QCPItemPixmap* image_ = nullptr;
     QImage imageSource_;
+    QCPItemTracer* cursorMarker_ = nullptr;
+    QCPItemText* cursorText_ = nullptr;
+    std::optional<Cursor> cursor_;
 };
 
 }  // namespace kav::platform

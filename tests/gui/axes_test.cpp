@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 
+#include "mouse.h"
 #include "platform/axes.h"
 
 namespace kav::platform {
@@ -59,6 +60,7 @@ TEST(Axes, LimitsFittedBeforeEmptyingStay) {
 }  // namespace kav::platform
 
 namespace kav::platform {
+using test::sendMouse;
 namespace {
 
 TEST(Axes, ReplacingClearsEverythingAndAddingKeepsIt) {
@@ -83,18 +85,6 @@ TEST(Axes, ReplacingClearsEverythingAndAddingKeepsIt) {
     EXPECT_EQ(axes.xLabel(), "");
     EXPECT_FALSE(axes.gridVisible());
     EXPECT_TRUE(axes.limitsAutomatic());
-}
-
-// A mouse event at `at` (in the axes' own coordinates) given to the widget that a real pointer
-// reaches there.
-void sendMouse(Axes& axes, QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
-    QWidget* target = axes.childAt(at.toPoint());
-    if (target == nullptr) {
-        target = &axes;
-    }
-    const QPointF local = target->mapFrom(&axes, at);
-    QMouseEvent event(type, local, axes.mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
 }
 
 TEST(Axes, DoubleClickReturnsToTheLimitsTheProgramSet) {

@@ -26,7 +26,7 @@ void scanLowSpeedCompression(benchmark::State& state, Program& p) {
         p.press("lscscan");
         plot.redrawNow();
     }
-    state.counters["lines"] = static_cast<double>(plot.plottableCount());
+    state.counters["lines"] = static_cast<double>(plot.lines().size());
 }
 
 }  // namespace

@@ -121,11 +121,13 @@ void plotfunctionmk2(ActionContext& context, const std::vector<CurveRecord>& plo
     drawBlankLine(plothandle);
     window.setZoom(true);
     for (int i = 1; i < counter; ++i) {
-        const WheelCurve wheel = wheelCurve(plotdata[std::size_t(i - 1)], units);
+        const CurveRecord& record = plotdata[std::size_t(i - 1)];
+        const WheelCurve wheel = wheelCurve(record, units);
         const LineSpec colour{colourOf(i), platform::LineStyle::Solid};
-        plothandle.plot(wheel.compression_velocity, wheel.compression_force, colour);
+        const QString name = QString::fromStdString(record.curveID1);
+        plothandle.plot(wheel.compression_velocity, wheel.compression_force, colour, name);
         plothandle.hold(true);
-        plothandle.plot(wheel.rebound_velocity, wheel.rebound_force, colour);
+        plothandle.plot(wheel.rebound_velocity, wheel.rebound_force, colour, name);
     }
     plothandle.setTitle("Damper Curve Comparison", plotLabelStyle());
     setUnitLabels(plothandle, si);

@@ -1,8 +1,12 @@
 #include "platform/axes.h"
 
+#include <qcustomplot.h>
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <ostream>
 
+#include "core/data_cursor.h"
 #include "core/error.h"
 
 namespace kav::platform {
@@ -40,7 +44,27 @@ QVector<double> toQVector(const Vector& v) {
     return QVector<double>(v.begin(), v.end());
 }
 
+Range toRange(const QCPRange& r) {
+    return {r.lower, r.upper};
+}
+
+QCPRange toQCPRange(const Range& r) {
+    return QCPRange(r.lower, r.upper);
+}
+
+// The points of a line as drawn, whether a graph or a parametric curve.
+template <typename DataContainer>
+void readPoints(DataContainer& data, Axes::Line& line) {
+    for (const auto& d : data) {
+        line.x.push_back(d.key);
+        line.y.push_back(d.value);
+    }
+}
+
 constexpr int markerSize = 6;
+
+// How far from a line, in pixels, a click still picks it for the data cursor.
+constexpr double cursorReach = 8;
 
 // Room outside the box of visible axes: tick labels and the rotated force label on the
 // left, tick labels and the velocity label below, the title above.
@@ -48,14 +72,57 @@ const QMargins decorationMargins(58, 26, 14, 42);
 
 }  // namespace
 
-Axes::Axes(const QString& tag, QWidget* parent) : QCustomPlot(parent) {
+std::ostream& operator<<(std::ostream& out, const Range& range) {
+    return out << "[" << range.lower << ", " << range.upper << "]";
+}
+
+// The plot that draws the axes and takes the mouse. Zooming starts from the limits as drawn,
+// a double click returns to the limits the program set, and a click (the pointer moved by no
+// more than a drag's threshold) places the data cursor.
+class AxesPlot : public QCustomPlot {
+public:
+    explicit AxesPlot(Axes& owner) : QCustomPlot(&owner), owner_(owner) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        pressedAt_ = event->pos();
+        owner_.beforeMouseZoom();
+        QCustomPlot::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        QCustomPlot::mouseReleaseEvent(event);
+        const bool click = event->button() == Qt::LeftButton && !afterDoubleClick_ &&
+                           (event->pos() - pressedAt_).manhattanLength() <= 3;
+        afterDoubleClick_ = false;
+        if (click) {
+            owner_.mouseClicked(event->position());
+        }
+    }
+    void wheelEvent(QWheelEvent* event) override {
+        owner_.beforeMouseZoom();
+        QCustomPlot::wheelEvent(event);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        afterDoubleClick_ = true;  // its release is not a click of its own
+        QCustomPlot::mouseDoubleClickEvent(event);
+        owner_.mouseDoubleClicked();
+    }
+
+private:
+    Axes& owner_;
+    QPoint pressedAt_;
+    bool afterDoubleClick_ = false;
+};
+
+Axes::Axes(const QString& tag, QWidget* parent) : QWidget(parent), plot_(new AxesPlot(*this)) {
     setObjectName(tag);
+    plot_->setGeometry(rect());
     // Outside the box the window's own colour shows; inside it the axes are white.
-    setBackground(Qt::NoBrush);
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
-    axisRect()->setBackground(Qt::white);
-    setPlottingHint(QCP::phCacheLabels, true);
-    for (QCPAxis* axis : {xAxis, yAxis, xAxis2, yAxis2}) {
+    plot_->setBackground(Qt::NoBrush);
+    plot_->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    plot_->axisRect()->setBackground(Qt::white);
+    plot_->setPlottingHint(QCP::phCacheLabels, true);
+    for (QCPAxis* axis : {plot_->xAxis, plot_->yAxis, plot_->xAxis2, plot_->yAxis2}) {
         axis->grid()->setVisible(false);
         // The line at zero is a grid line like the others.
         axis->grid()->setZeroLinePen(axis->grid()->pen());
@@ -63,25 +130,36 @@ Axes::Axes(const QString& tag, QWidget* parent) : QCustomPlot(parent) {
         axis->setTickPen(QPen(Qt::black));
         axis->setSubTickPen(QPen(Qt::black));
     }
-    xAxis2->setTickLabels(false);
-    yAxis2->setTickLabels(false);
-    connect(xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), xAxis2,
+    plot_->xAxis2->setTickLabels(false);
+    plot_->yAxis2->setTickLabels(false);
+    connect(plot_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), plot_->xAxis2,
             qOverload<const QCPRange&>(&QCPAxis::setRange));
-    connect(yAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), yAxis2,
+    connect(plot_->yAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), plot_->yAxis2,
             qOverload<const QCPRange&>(&QCPAxis::setRange));
-    connect(this, &QCustomPlot::beforeReplot, this, &Axes::applyAutomaticLimits);
-    axisRect()->setAutoMargins(QCP::msNone);
-    axisRect()->setMargins(decorationMargins);
+    connect(plot_, &QCustomPlot::beforeReplot, this, &Axes::applyAutomaticLimits);
+    plot_->axisRect()->setAutoMargins(QCP::msNone);
+    plot_->axisRect()->setMargins(decorationMargins);
     setBox(true);
-    xAxis->setRange(0, 1);
-    yAxis->setRange(0, 1);
+    plot_->xAxis->setRange(0, 1);
+    plot_->yAxis->setRange(0, 1);
 }
 
-void Axes::plot(const Vector& x, const Vector& y, const LineSpec& line) {
+// The plot goes first, while the axes it reports to are still whole.
+Axes::~Axes() {
+    delete plot_;
+}
+
+void Axes::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    plot_->setGeometry(rect());
+}
+
+void Axes::plot(const Vector& x, const Vector& y, const LineSpec& line, const QString& name) {
     if (x.size() != y.size()) {
         throw Error("A line needs as many horizontal as vertical coordinates (" +
                     std::to_string(x.size()) + " and " + std::to_string(y.size()) + ").");
     }
+    removeCursor();
     if (!adding_) {
         clearForNewPlot();
     }
@@ -89,23 +167,26 @@ void Axes::plot(const Vector& x, const Vector& y, const LineSpec& line) {
     // A line whose velocities only rise draws the same as a graph, which QCustomPlot draws
     // much faster; other lines keep their stored order as a parametric curve.
     if (ascending(x)) {
-        auto* graph = addGraph(xAxis, yAxis);
+        auto* graph = plot_->addGraph(plot_->xAxis, plot_->yAxis);
         graph->setData(toQVector(x), toQVector(y), true);
         graph->setPen(pen);
+        graph->setName(name);
     } else {
-        auto* curve = new QCPCurve(xAxis, yAxis);
+        auto* curve = new QCPCurve(plot_->xAxis, plot_->yAxis);
         curve->setData(toQVector(x), toQVector(y));
         curve->setPen(pen);
+        curve->setName(name);
     }
     fitAutomaticLimits();
     requestRedraw();
 }
 
 void Axes::squareMarker(double x, double y, Rgb color) {
+    removeCursor();
     if (!adding_) {
         clearForNewPlot();
     }
-    auto* graph = addGraph(xAxis, yAxis);
+    auto* graph = plot_->addGraph(plot_->xAxis, plot_->yAxis);
     graph->setData(QVector<double>{x}, QVector<double>{y}, true);
     graph->setLineStyle(QCPGraph::lsNone);
     const QColor c = color.toQColor();
@@ -115,7 +196,8 @@ void Axes::squareMarker(double x, double y, Rgb color) {
 }
 
 void Axes::text(double x, double y, const QString& text, const TextStyle& style) {
-    auto* item = new QCPItemText(this);
+    removeCursor();
+    auto* item = new QCPItemText(plot_);
     item->setClipToAxisRect(false);
     item->position->setType(QCPItemPosition::ptPlotCoords);
     item->position->setCoords(x, y);
@@ -127,10 +209,10 @@ void Axes::text(double x, double y, const QString& text, const TextStyle& style)
 
 void Axes::showImage(const QImage& image) {
     if (image_ != nullptr) {
-        removeItem(image_);
+        plot_->removeItem(image_);
     }
     imageSource_ = image;
-    image_ = new QCPItemPixmap(this);
+    image_ = new QCPItemPixmap(plot_);
     image_->setClipToAxisRect(true);
     image_->topLeft->setType(QCPItemPosition::ptAxisRectRatio);
     image_->topLeft->setCoords(0, 0);
@@ -148,52 +230,57 @@ void Axes::empty() {
 
 void Axes::removeDrawnObjects() {
     applyAutomaticLimits();  // the limits stay fitted to what is removed
-    clearPlottables();
-    for (int i = itemCount() - 1; i >= 0; --i) {
-        if (item(i) != title_) {
-            removeItem(i);
+    plot_->clearPlottables();
+    for (int i = plot_->itemCount() - 1; i >= 0; --i) {
+        if (plot_->item(i) != title_) {
+            plot_->removeItem(i);
         }
     }
     image_ = nullptr;
     imageSource_ = QImage();
+    cursorMarker_ = nullptr;
+    cursorText_ = nullptr;
+    cursor_.reset();
 }
 
 void Axes::clearForNewPlot() {
     removeDrawnObjects();
     setTitle(QString(), TextStyle());
-    xAxis->setLabel(QString());
-    yAxis->setLabel(QString());
+    plot_->xAxis->setLabel(QString());
+    plot_->yAxis->setLabel(QString());
     setGrid(false);
     fixedLimits_.reset();
 }
 
 void Axes::setGrid(bool on) {
     gridVisible_ = on;
-    xAxis->grid()->setVisible(on && axesVisible_);
-    yAxis->grid()->setVisible(on && axesVisible_);
+    plot_->xAxis->grid()->setVisible(on && axesVisible_);
+    plot_->yAxis->grid()->setVisible(on && axesVisible_);
     requestRedraw();
 }
 
 void Axes::setBox(bool on) {
     boxVisible_ = on;
-    xAxis2->setVisible(on && axesVisible_);
-    yAxis2->setVisible(on && axesVisible_);
+    plot_->xAxis2->setVisible(on && axesVisible_);
+    plot_->yAxis2->setVisible(on && axesVisible_);
     requestRedraw();
 }
 
 void Axes::setLimits(double xmin, double xmax, double ymin, double ymax) {
-    fixedLimits_ = Limits{QCPRange(xmin, xmax), QCPRange(ymin, ymax)};
+    fixedLimits_ = Limits{{xmin, xmax}, {ymin, ymax}};
     applyLimits();
 }
 
 void Axes::setXLimits(double xmin, double xmax) {
     applyAutomaticLimits();
-    setLimits(xmin, xmax, yAxis->range().lower, yAxis->range().upper);
+    const QCPRange y = plot_->yAxis->range();
+    setLimits(xmin, xmax, y.lower, y.upper);
 }
 
 void Axes::setYLimits(double ymin, double ymax) {
     applyAutomaticLimits();
-    setLimits(xAxis->range().lower, xAxis->range().upper, ymin, ymax);
+    const QCPRange x = plot_->xAxis->range();
+    setLimits(x.lower, x.upper, ymin, ymax);
 }
 
 void Axes::setAutoLimits() {
@@ -203,8 +290,8 @@ void Axes::setAutoLimits() {
 
 void Axes::applyLimits() {
     if (fixedLimits_) {
-        xAxis->setRange(fixedLimits_->x);
-        yAxis->setRange(fixedLimits_->y);
+        plot_->xAxis->setRange(toQCPRange(fixedLimits_->x));
+        plot_->yAxis->setRange(toQCPRange(fixedLimits_->y));
     }
     requestRedraw();
 }
@@ -218,16 +305,17 @@ void Axes::applyAutomaticLimits() {
         return;
     }
     fitPending_ = false;
-    if (fixedLimits_ || plottableCount() == 0) {
+    if (fixedLimits_ || plot_->plottableCount() == 0) {
         return;
     }
-    rescaleAxes(true);
+    plot_->rescaleAxes(true);
     // A single point or a flat line gets a tenth of its value as room on either side. A line
     // whose values differ only by rounding is flat too, not a sawtooth over the whole height.
-    for (QCPAxis* axis : {xAxis, yAxis}) {
-        const QCPRange drawn = dataRange(axis);
-        if (drawn.size() <= 1e-9 * std::max(std::abs(drawn.lower), std::abs(drawn.upper))) {
-            const double middle = drawn.center();
+    for (QCPAxis* axis : {plot_->xAxis, plot_->yAxis}) {
+        const Range drawn = dataRange(axis);
+        if (drawn.upper - drawn.lower <=
+            1e-9 * std::max(std::abs(drawn.lower), std::abs(drawn.upper))) {
+            const double middle = (drawn.lower + drawn.upper) * 0.5;
             const double pad = middle == 0 ? 1 : std::abs(middle) * 0.1;
             axis->setRange(middle - pad, middle + pad);
         }
@@ -235,11 +323,11 @@ void Axes::applyAutomaticLimits() {
 }
 
 // The span of the visible lines along `axis`, the one that fitting covers.
-QCPRange Axes::dataRange(const QCPAxis* axis) {
+Range Axes::dataRange(const QCPAxis* axis) const {
     QCPRange span;
     bool any = false;
-    for (int i = 0; i < plottableCount(); ++i) {
-        const QCPAbstractPlottable* line = plottable(i);
+    for (int i = 0; i < plot_->plottableCount(); ++i) {
+        const QCPAbstractPlottable* line = plot_->plottable(i);
         bool found = false;
         const QCPRange r =
             line->keyAxis() == axis ? line->getKeyRange(found) : line->getValueRange(found);
@@ -248,12 +336,12 @@ QCPRange Axes::dataRange(const QCPAxis* axis) {
             any = true;
         }
     }
-    return span;
+    return toRange(span);
 }
 
 void Axes::setYReversed(bool reversed) {
-    yAxis->setRangeReversed(reversed);
-    yAxis2->setRangeReversed(reversed);
+    plot_->yAxis->setRangeReversed(reversed);
+    plot_->yAxis2->setRangeReversed(reversed);
     requestRedraw();
 }
 
@@ -261,7 +349,7 @@ QCPItemText* Axes::titleItem() {
     if (title_ == nullptr) {
         // The title sits centred just above the box, outside it, so that the box keeps its
         // place whether there is a title or not.
-        title_ = new QCPItemText(this);
+        title_ = new QCPItemText(plot_);
         title_->setClipToAxisRect(false);
         title_->position->setType(QCPItemPosition::ptAxisRectRatio);
         title_->position->setCoords(0.5, 0.0);
@@ -280,19 +368,19 @@ void Axes::setTitle(const QString& title, const TextStyle& style) {
 }
 
 void Axes::setXLabel(const QString& label, const TextStyle& style) {
-    xAxis->setLabel(label);
-    xAxis->setLabelFont(style.font());
+    plot_->xAxis->setLabel(label);
+    plot_->xAxis->setLabelFont(style.font());
     requestRedraw();
 }
 
 void Axes::setYLabel(const QString& label, const TextStyle& style) {
-    yAxis->setLabel(label);
-    yAxis->setLabelFont(style.font());
+    plot_->yAxis->setLabel(label);
+    plot_->yAxis->setLabelFont(style.font());
     requestRedraw();
 }
 
 void Axes::setTickFont(const QFont& font) {
-    for (QCPAxis* axis : {xAxis, yAxis}) {
+    for (QCPAxis* axis : {plot_->xAxis, plot_->yAxis}) {
         axis->setTickLabelFont(font);
     }
     requestRedraw();
@@ -300,10 +388,10 @@ void Axes::setTickFont(const QFont& font) {
 
 void Axes::setAxesVisible(bool visible) {
     axesVisible_ = visible;
-    xAxis->setVisible(visible);
-    yAxis->setVisible(visible);
-    axisRect()->setBackground(visible ? QBrush(Qt::white) : QBrush(Qt::NoBrush));
-    axisRect()->setMargins(visible ? decorationMargins : QMargins(0, 0, 0, 0));
+    plot_->xAxis->setVisible(visible);
+    plot_->yAxis->setVisible(visible);
+    plot_->axisRect()->setBackground(visible ? QBrush(Qt::white) : QBrush(Qt::NoBrush));
+    plot_->axisRect()->setMargins(visible ? decorationMargins : QMargins(0, 0, 0, 0));
     if (title_ != nullptr) {
         title_->setVisible(visible && !title_->text().isEmpty());
     }
@@ -313,22 +401,15 @@ void Axes::setAxesVisible(bool visible) {
 
 void Axes::setZoomEnabled(bool on) {
     zoomEnabled_ = on;
-    setInteractions(on ? QCP::Interactions(QCP::iRangeZoom) : QCP::Interactions());
-    setSelectionRectMode(on ? QCP::srmZoom : QCP::srmNone);
+    plot_->setInteractions(on ? QCP::Interactions(QCP::iRangeZoom) : QCP::Interactions());
+    plot_->setSelectionRectMode(on ? QCP::srmZoom : QCP::srmNone);
 }
 
-void Axes::mousePressEvent(QMouseEvent* event) {
+void Axes::beforeMouseZoom() {
     applyAutomaticLimits();
-    QCustomPlot::mousePressEvent(event);
 }
 
-void Axes::wheelEvent(QWheelEvent* event) {
-    applyAutomaticLimits();
-    QCustomPlot::wheelEvent(event);
-}
-
-void Axes::mouseDoubleClickEvent(QMouseEvent* event) {
-    QCustomPlot::mouseDoubleClickEvent(event);
+void Axes::mouseDoubleClicked() {
     if (!zoomEnabled_) {
         return;
     }
@@ -340,27 +421,90 @@ void Axes::mouseDoubleClickEvent(QMouseEvent* event) {
     }
 }
 
+void Axes::mouseClicked(QPointF at) {
+    removeCursor();
+    if (!zoomEnabled_) {
+        return;
+    }
+    const std::vector<Line> drawn = lines();
+    std::vector<LineSamples> samples;
+    for (const Line& line : drawn) {
+        samples.push_back({line.x, line.y});
+    }
+    const QCPAxis* x = plot_->xAxis;
+    const QCPAxis* y = plot_->yAxis;
+    const ClickOnAxes click{x->pixelToCoord(at.x()), y->pixelToCoord(at.y()),
+                            plot_->axisRect()->width() / x->range().size(),
+                            plot_->axisRect()->height() / y->range().size()};
+    if (const std::optional<PickedSample> picked = pickSample(samples, click, cursorReach)) {
+        const Line& line = drawn[picked->line];
+        const double sx = line.x[picked->sample];
+        const double sy = line.y[picked->sample];
+        const std::string text = cursorText(sx, sy, xLabel().toStdString(), yLabel().toStdString(),
+                                            curveNumberOf(line.name.toStdString()));
+        showCursor(sx, sy, QString::fromStdString(text));
+    }
+    requestRedraw();
+}
+
+// A ring round the sample and its values in a box beside it, towards the middle of the axes.
+void Axes::showCursor(double x, double y, const QString& text) {
+    cursorMarker_ = new QCPItemTracer(plot_);
+    cursorMarker_->position->setType(QCPItemPosition::ptPlotCoords);
+    cursorMarker_->position->setCoords(x, y);
+    cursorMarker_->setStyle(QCPItemTracer::tsCircle);
+    cursorMarker_->setSize(9);
+    cursorMarker_->setPen(QPen(Qt::black, 1.5));
+    const QPointF at(plot_->xAxis->coordToPixel(x), plot_->yAxis->coordToPixel(y));
+    const QPointF middle = plot_->axisRect()->center();
+    const bool left = at.x() > middle.x();
+    const bool below = at.y() < middle.y();
+    cursorText_ = new QCPItemText(plot_);
+    cursorText_->setClipToAxisRect(false);
+    cursorText_->position->setType(QCPItemPosition::ptAbsolute);
+    cursorText_->position->setCoords(at + QPointF(left ? -8 : 8, below ? 8 : -8));
+    cursorText_->setPositionAlignment((left ? Qt::AlignRight : Qt::AlignLeft) |
+                                      (below ? Qt::AlignTop : Qt::AlignBottom));
+    cursorText_->setTextAlignment(Qt::AlignLeft);
+    cursorText_->setFont(TextStyle{"Times", 8}.font());
+    cursorText_->setPen(QPen(Qt::black));
+    cursorText_->setBrush(QBrush(Qt::white));
+    cursorText_->setPadding(QMargins(3, 2, 3, 2));
+    cursorText_->setText(text);
+    cursor_ = Cursor{x, y, text};
+}
+
+void Axes::removeCursor() {
+    if (cursorMarker_ != nullptr) {
+        plot_->removeItem(cursorMarker_);
+        plot_->removeItem(cursorText_);
+        cursorMarker_ = nullptr;
+        cursorText_ = nullptr;
+        cursor_.reset();
+        requestRedraw();
+    }
+}
+
+std::optional<Axes::Cursor> Axes::cursor() const {
+    return cursor_;
+}
+
 std::vector<Axes::Line> Axes::lines() const {
     std::vector<Line> out;
-    for (int i = 0; i < plottableCount(); ++i) {
-        QCPAbstractPlottable* p = const_cast<Axes*>(this)->plottable(i);
+    for (int i = 0; i < plot_->plottableCount(); ++i) {
+        QCPAbstractPlottable* p = plot_->plottable(i);
         Line line;
+        line.name = p->name();
         line.color = p->pen().color();
         line.style = lineStyle(p->pen().style());
         if (auto* graph = qobject_cast<QCPGraph*>(p)) {
-            for (const QCPGraphData& d : *graph->data()) {
-                line.x.push_back(d.key);
-                line.y.push_back(d.value);
-            }
+            readPoints(*graph->data(), line);
             line.marker = graph->lineStyle() == QCPGraph::lsNone;
             if (line.marker) {
                 line.color = graph->scatterStyle().brush().color();
             }
         } else if (auto* curve = qobject_cast<QCPCurve*>(p)) {
-            for (const QCPCurveData& d : *curve->data()) {
-                line.x.push_back(d.key);
-                line.y.push_back(d.value);
-            }
+            readPoints(*curve->data(), line);
         }
         out.push_back(std::move(line));
     }
@@ -373,9 +517,9 @@ QMargins Axes::outerMargins() const {
 
 std::vector<Axes::Text> Axes::texts() const {
     std::vector<Text> out;
-    for (int i = 0; i < itemCount(); ++i) {
-        auto* t = qobject_cast<QCPItemText*>(item(i));
-        if (t != nullptr && t != title_) {
+    for (int i = 0; i < plot_->itemCount(); ++i) {
+        auto* t = qobject_cast<QCPItemText*>(plot_->item(i));
+        if (t != nullptr && t != title_ && t != cursorText_) {
             const QPointF p = t->position->coords();
             out.push_back({p.x(), p.y(), t->text(), t->font(), t->positionAlignment()});
         }
@@ -396,29 +540,39 @@ QString Axes::title() const {
 }
 
 QString Axes::xLabel() const {
-    return xAxis->label();
+    return plot_->xAxis->label();
 }
 
 QString Axes::yLabel() const {
-    return yAxis->label();
+    return plot_->yAxis->label();
 }
 
-QCPRange Axes::xLimits() const {
+Range Axes::xLimits() const {
     const_cast<Axes*>(this)->applyAutomaticLimits();
-    return xAxis->range();
+    return toRange(plot_->xAxis->range());
 }
 
-QCPRange Axes::yLimits() const {
+Range Axes::yLimits() const {
     const_cast<Axes*>(this)->applyAutomaticLimits();
-    return yAxis->range();
+    return toRange(plot_->yAxis->range());
+}
+
+QPointF Axes::pixelAt(double x, double y) const {
+    return plot_->mapTo(this,
+                        QPointF(plot_->xAxis->coordToPixel(x), plot_->yAxis->coordToPixel(y)));
+}
+
+QImage Axes::toImage() const {
+    const_cast<Axes*>(this)->applyAutomaticLimits();
+    return plot_->toPixmap(width(), height()).toImage();
 }
 
 void Axes::requestRedraw() {
-    replot(rpQueuedReplot);
+    plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void Axes::redrawNow() {
-    replot(rpRefreshHint);
+    plot_->replot(QCustomPlot::rpRefreshHint);
 }
 
 }  // namespace kav::platform

@@ -1,7 +1,6 @@
 #pragma once
 
-// One set of axes in a window: lines, square markers, texts and images in data coordinates,
-// over QCustomPlot.
+// One set of axes in a window: lines, square markers, texts and images in data coordinates.
 //
 // Axes are either replacing (as created) or adding. Drawing a line or a marker into replacing
 // axes first clears them entirely: lines, markers, texts, images, title, axis labels, grid
@@ -9,30 +8,57 @@
 // there. Only hold() switches between the two; setting a title, labels, grid or limits does
 // not. Emptying deletes lines, markers, texts and images but keeps title, labels, grid and
 // limits.
+//
+// The drawing is done by a QCustomPlot that the axes own and fill themselves with; it stays
+// inside axes.cpp, so that its large header reaches no other file and callers speak only of
+// ranges, colours, line styles and text styles.
 
-#include <qcustomplot.h>
+#include <QColor>
+#include <QFont>
 #include <QImage>
+#include <QMargins>
+#include <QPointF>
 #include <QString>
+#include <QWidget>
+#include <iosfwd>
 #include <optional>
 #include <vector>
 
-#include "platform/graphics.h"
 #include "core/numeric.h"
+#include "platform/graphics.h"
+
+class QCPAxis;
+class QCPItemPixmap;
+class QCPItemText;
+class QCPItemTracer;
 
 namespace kav::platform {
 
-class Axes : public QCustomPlot {
+// A span of one axis, from `lower` to `upper`, in data units.
+struct Range {
+    double lower = 0;
+    double upper = 0;
+
+    friend bool operator==(const Range&, const Range&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const Range& range);
+
+class AxesPlot;
+
+class Axes : public QWidget {
     Q_OBJECT
 
 public:
     Axes(const QString& tag, QWidget* parent);
+    ~Axes() override;
 
     // Replacing or adding.
     void hold(bool adding) { adding_ = adding; }
     bool isAdding() const { return adding_; }
 
-    // A line through (x[i], y[i]) in stored order.
-    void plot(const Vector& x, const Vector& y, const LineSpec& line);
+    // A line through (x[i], y[i]) in stored order. A stored curve's line is named by its first
+    // label line, whose number the data cursor shows.
+    void plot(const Vector& x, const Vector& y, const LineSpec& line, const QString& name = {});
     // A filled square marker, face and edge in `color`.
     void squareMarker(double x, double y, Rgb color);
     // A text at data coordinates; it is not clipped to the axes' box.
@@ -65,6 +91,17 @@ public:
     void setZoomEnabled(bool on);
     bool zoomEnabled() const { return zoomEnabled_; }
 
+    // The data cursor, while zoom is on: a click on or near a line marks its sample nearest
+    // the click and shows the sample's values in the units of the axes' labels, headed by the
+    // curve number of a stored curve. A click on empty space, or anything drawn next, removes
+    // it.
+    struct Cursor {
+        double x = 0;
+        double y = 0;
+        QString text;
+    };
+    std::optional<Cursor> cursor() const;
+
     // Reading back what is drawn.
     struct Line {
         Vector x;
@@ -72,6 +109,7 @@ public:
         QColor color;
         LineStyle style = LineStyle::Solid;
         bool marker = false;  // a square marker rather than a line
+        QString name;
     };
     struct Text {
         double x = 0;
@@ -89,23 +127,35 @@ public:
     QString yLabel() const;
     bool gridVisible() const { return gridVisible_; }
     bool limitsAutomatic() const { return !fixedLimits_.has_value(); }
-    QCPRange xLimits() const;
-    QCPRange yLimits() const;
+    Range xLimits() const;
+    Range yLimits() const;
+
+    // The point of this widget where data coordinates (x, y) were last drawn.
+    QPointF pixelAt(double x, double y) const;
+    // The axes drawn now into a picture of the widget's size.
+    QImage toImage() const;
 
     // Draws now what has changed (normally done by the event loop).
     void redrawNow();
 
 protected:
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    // Zooming starts from the limits as drawn.
-    void mousePressEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    friend class AxesPlot;
+
     struct Limits {
-        QCPRange x;
-        QCPRange y;
+        Range x;
+        Range y;
     };
+
+    // What the mouse does to the limits, called by the plot inside.
+    void beforeMouseZoom();
+    void mouseDoubleClicked();
+    void mouseClicked(QPointF at);
+
+    void showCursor(double x, double y, const QString& text);
+    void removeCursor();
 
     void clearForNewPlot();
     void removeDrawnObjects();
@@ -114,11 +164,12 @@ private:
     // drawn or their limits are read or changed.
     void fitAutomaticLimits();
     void applyAutomaticLimits();
-    QCPRange dataRange(const QCPAxis* axis);
+    Range dataRange(const QCPAxis* axis) const;
     void applyLimits();
     void requestRedraw();
     QCPItemText* titleItem();
 
+    AxesPlot* plot_;  // a child widget covering the whole of these axes
     bool adding_ = false;
     bool axesVisible_ = true;
     bool gridVisible_ = false;
@@ -129,6 +180,9 @@ private:
     QCPItemText* title_ = nullptr;
     QCPItemPixmap* image_ = nullptr;
     QImage imageSource_;
+    QCPItemTracer* cursorMarker_ = nullptr;
+    QCPItemText* cursorText_ = nullptr;
+    std::optional<Cursor> cursor_;
 };
 
 }  // namespace kav::platform

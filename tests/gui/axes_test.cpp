@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/error.h"
+#include "mouse.h"
 #include "platform/axes.h"
 #include "platform/axes_handle.h"
 
@@ -17,25 +18,25 @@ namespace {
 TEST(Axes, AutomaticLimitsCoverEveryLineDrawnSoFar) {
     Axes axes("test", nullptr);
     axes.plot({0, 1, 2}, {0, 10, 20}, LineSpec::parse("b"));
-    EXPECT_EQ(axes.xLimits(), QCPRange(0, 2));
+    EXPECT_EQ(axes.xLimits(), Range(0, 2));
     axes.hold(true);
     axes.plot({0.5, 4}, {-5, 8}, LineSpec::parse("r"));
-    EXPECT_EQ(axes.xLimits(), QCPRange(0, 4));
-    EXPECT_EQ(axes.yLimits(), QCPRange(-5, 20));
+    EXPECT_EQ(axes.xLimits(), Range(0, 4));
+    EXPECT_EQ(axes.yLimits(), Range(-5, 20));
     axes.plot({1, 6}, {0, 50}, LineSpec::parse("k"));
     // Fixing the velocity range keeps the force range fitted to all three lines.
     axes.setXLimits(0, 3);
-    EXPECT_EQ(axes.xLimits(), QCPRange(0, 3));
-    EXPECT_EQ(axes.yLimits(), QCPRange(-5, 50));
+    EXPECT_EQ(axes.xLimits(), Range(0, 3));
+    EXPECT_EQ(axes.yLimits(), Range(-5, 50));
     // Limits once fixed stay when more is drawn; emptying keeps them too.
     axes.plot({0, 100}, {0, 1000}, LineSpec::parse("g"));
     axes.empty();
-    EXPECT_EQ(axes.yLimits(), QCPRange(-5, 50));
+    EXPECT_EQ(axes.yLimits(), Range(-5, 50));
     // A replacing plot drops the fixed limits and fits the new line alone.
     axes.hold(false);
     axes.plot({2, 3}, {7, 9}, LineSpec::parse("b"));
-    EXPECT_EQ(axes.xLimits(), QCPRange(2, 3));
-    EXPECT_EQ(axes.yLimits(), QCPRange(7, 9));
+    EXPECT_EQ(axes.xLimits(), Range(2, 3));
+    EXPECT_EQ(axes.yLimits(), Range(7, 9));
 }
 
 // A flat line, also one that differs from flat only by rounding, is shown with a tenth of its
@@ -43,11 +44,11 @@ TEST(Axes, AutomaticLimitsCoverEveryLineDrawnSoFar) {
 TEST(Axes, FlatLinesGetRoomAroundThem) {
     Axes axes("test", nullptr);
     axes.plot({0, 1, 2}, {75, 75 + 1e-14, 75 - 1e-14}, LineSpec::parse("k"));
-    EXPECT_EQ(axes.xLimits(), QCPRange(0, 2));
-    EXPECT_EQ(axes.yLimits(), QCPRange(67.5, 82.5));
+    EXPECT_EQ(axes.xLimits(), Range(0, 2));
+    EXPECT_EQ(axes.yLimits(), Range(67.5, 82.5));
     axes.plot({3}, {0}, LineSpec::parse("k"));
-    EXPECT_EQ(axes.xLimits(), QCPRange(2.7, 3.3));
-    EXPECT_EQ(axes.yLimits(), QCPRange(-1, 1));
+    EXPECT_EQ(axes.xLimits(), Range(2.7, 3.3));
+    EXPECT_EQ(axes.yLimits(), Range(-1, 1));
 }
 
 TEST(Axes, LimitsFittedBeforeEmptyingStay) {
@@ -56,14 +57,15 @@ TEST(Axes, LimitsFittedBeforeEmptyingStay) {
     axes.hold(true);
     axes.plot({0, 3}, {0, 7}, LineSpec::parse("b"));
     axes.empty();  // no look at the limits in between
-    EXPECT_EQ(axes.xLimits(), QCPRange(0, 3));
-    EXPECT_EQ(axes.yLimits(), QCPRange(0, 7));
+    EXPECT_EQ(axes.xLimits(), Range(0, 3));
+    EXPECT_EQ(axes.yLimits(), Range(0, 7));
 }
 
 }  // namespace
 }  // namespace kav::platform
 
 namespace kav::platform {
+using test::sendMouse;
 namespace {
 
 TEST(Axes, ReplacingClearsEverythingAndAddingKeepsIt) {
@@ -93,16 +95,27 @@ TEST(Axes, ReplacingClearsEverythingAndAddingKeepsIt) {
 TEST(Axes, DoubleClickReturnsToTheLimitsTheProgramSet) {
     Axes axes("test", nullptr);
     axes.resize(400, 300);
+    axes.show();
     axes.plot({0, 10}, {-500, 500}, LineSpec::parse("b"));
     axes.setLimits(0, 10, -500, 500);
     axes.setZoomEnabled(true);
-    axes.xAxis->setRange(2, 3);  // as a zoom rectangle leaves it
-    axes.yAxis->setRange(0, 50);
-    QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(200, 150), QPointF(200, 150),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&axes, &click);
-    EXPECT_EQ(axes.xLimits(), QCPRange(0, 10));
-    EXPECT_EQ(axes.yLimits(), QCPRange(-500, 500));
+    axes.redrawNow();
+    // A zoom rectangle dragged from (2, 50) to (3, 0).
+    const QPointF from = axes.pixelAt(2, 50);
+    const QPointF to = axes.pixelAt(3, 0);
+    sendMouse(axes, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    sendMouse(axes, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+    sendMouse(axes, QEvent::MouseMove, to, Qt::LeftButton);
+    sendMouse(axes, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    // Within a pixel of where the rectangle's corners were.
+    EXPECT_NEAR(axes.xLimits().lower, 2, 10.0 / 300);
+    EXPECT_NEAR(axes.xLimits().upper, 3, 10.0 / 300);
+    EXPECT_NEAR(axes.yLimits().lower, 0, 1000.0 / 200);
+    EXPECT_NEAR(axes.yLimits().upper, 50, 1000.0 / 200);
+
+    sendMouse(axes, QEvent::MouseButtonDblClick, QPointF(200, 150), Qt::LeftButton);
+    EXPECT_EQ(axes.xLimits(), Range(0, 10));
+    EXPECT_EQ(axes.yLimits(), Range(-500, 500));
 }
 
 // The shared state names the axes of windows 2, 3 and 4 by handle: one read before start-up

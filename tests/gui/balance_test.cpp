@@ -114,7 +114,8 @@ TEST(Balance, FourIdenticalCurvesAreFiftyPercentFrontWhereverTheyHaveForce) {
                 }
             }
         }
-        EXPECT_EQ(balanceAxes(p, t).yLimits(), QCPRange(45, 55));  // a flat line, room around it
+        // A flat line, room around it.
+        EXPECT_EQ(balanceAxes(p, t).yLimits(), platform::Range(45, 55));
         EXPECT_TRUE(force(p, t).zoomEnabled());
         EXPECT_TRUE(balanceAxes(p, t).zoomEnabled());
     }
@@ -227,7 +228,7 @@ TEST(Balance, DrawsTheCornerForcesTheSharesAndTheLegendOfEachTurn) {
             EXPECT_EQ(texts[row].font.pointSizeF(), 7);
         }
         EXPECT_FALSE(legend(p, t).axesVisible());
-        EXPECT_EQ(legend(p, t).xLimits(), QCPRange(0, 1));
+        EXPECT_EQ(legend(p, t).xLimits(), platform::Range(0, 1));
     }
 }
 
@@ -270,8 +271,8 @@ TEST(Balance, SamplesOneHundredSixtySevenGridVelocitiesInEachUnitSystem) {
                     EXPECT_NEAR(line.x.back(), c.lastVelocity, 1e-9);
                 }
             }
-            EXPECT_EQ(force(p, t).xLimits(), QCPRange(0, c.range));
-            EXPECT_EQ(force(p, t).yLimits(), QCPRange(std::stod(c.ymin), std::stod(c.ymax)));
+            EXPECT_EQ(force(p, t).xLimits(), platform::Range(0, c.range));
+            EXPECT_EQ(force(p, t).yLimits(), platform::Range(std::stod(c.ymin), std::stod(c.ymax)));
             EXPECT_EQ(force(p, t).yLabel(), c.forceLabel);
             EXPECT_EQ(balanceAxes(p, t).xLabel(), c.velocityLabel);
         }
@@ -315,7 +316,7 @@ TEST(Balance, ACurveSetThatCannotBeSampledLeavesBothWindowsPreparedAndSaysWhy) {
             EXPECT_EQ(placeholder[0].color, QColor::fromRgbF(1, 1, 1));
             EXPECT_EQ(force(p, t).title(), "Damper Curve Comparison");
             EXPECT_EQ(force(p, t).xLabel(), "Velocity (m/s)");
-            EXPECT_EQ(force(p, t).yLimits(), QCPRange(-2227, 2227));
+            EXPECT_EQ(force(p, t).yLimits(), platform::Range(-2227, 2227));
             EXPECT_TRUE(balanceAxes(p, t).lines().empty());
             EXPECT_TRUE(legend(p, t).lines().empty());
             EXPECT_TRUE(legend(p, t).texts().empty());
@@ -328,8 +329,9 @@ TEST(Balance, ACurveSetThatCannotBeSampledLeavesBothWindowsPreparedAndSaysWhy) {
 
 // Whether any pixel near (x, y) in data coordinates of `axes` is drawn dark (the black line).
 bool darkNear(const platform::Axes& axes, const QImage& image, double x, double y) {
-    const int px = int(std::lround(axes.xAxis->coordToPixel(x)));
-    const int py = int(std::lround(axes.yAxis->coordToPixel(y)));
+    const QPointF pixel = axes.pixelAt(x, y);
+    const int px = int(std::lround(pixel.x()));
+    const int py = int(std::lround(pixel.y()));
     for (int dy = -2; dy <= 2; ++dy) {
         const QColor c = image.pixelColor(px, py + dy);
         if (c.red() < 90 && c.green() < 90 && c.blue() < 90)
@@ -367,11 +369,11 @@ TEST(Balance, NoForceAtFrontOrRearLeavesAGapInTheShare) {
         }
         EXPECT_NEAR(shares[1].y[i], 75, 1e-12);
     }
-    EXPECT_EQ(axes.yLimits(), QCPRange(50, 75));  // fitted to the values there are
+    EXPECT_EQ(axes.yLimits(), platform::Range(50, 75));  // fitted to the values there are
     // The drawn black line stops where the share has no value. Seen on 0 to 100 so that it
     // does not lie on the axes' edge.
     axes.setLimits(0, 10, 0, 100);
-    const QImage image = axes.toPixmap().toImage();
+    const QImage image = axes.toImage();
     EXPECT_FALSE(darkNear(axes, image, 1.0, 50));
     EXPECT_TRUE(darkNear(axes, image, 5.0, 50));
 }

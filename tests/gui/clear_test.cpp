@@ -38,8 +38,8 @@ void expectEmptyComparisonPlot(const platform::Axes& axes, const char* what) {
     EXPECT_EQ(axes.title(), "Damper Curve Comparison") << what;
     EXPECT_EQ(axes.xLabel(), "Velocity (inches/s)") << what;
     EXPECT_EQ(axes.yLabel(), "Force (lbs)") << what;
-    EXPECT_EQ(axes.xLimits(), QCPRange(0, 8)) << what;
-    EXPECT_EQ(axes.yLimits(), QCPRange(-400, 600)) << what;
+    EXPECT_EQ(axes.xLimits(), platform::Range(0, 8)) << what;
+    EXPECT_EQ(axes.yLimits(), platform::Range(-400, 600)) << what;
     EXPECT_TRUE(axes.gridVisible()) << what;
     EXPECT_FALSE(axes.isAdding()) << what;
 }
@@ -90,7 +90,7 @@ TEST_P(Clear, EmptiesThePlotWindowsAndKeepsCurveOneWhenAllIsOff) {
         const auto texts = legend.texts();
         ASSERT_EQ(texts.size(), 2u);
         EXPECT_EQ(texts[0].text.toStdString(), p.state.curve(1).curveID1);
-        EXPECT_EQ(plot.xLimits(), QCPRange(0, 8));
+        EXPECT_EQ(plot.xLimits(), platform::Range(0, 8));
     }
     EXPECT_EQ(p.figures.current(), 1);
 
@@ -127,7 +127,7 @@ TEST(Clear, HeldImportDrawnAfterwardsReplacesTitleAndLabels) {
     EXPECT_EQ(lines[1].style, platform::LineStyle::Dashed);
     EXPECT_EQ(plot.title(), "");
     EXPECT_EQ(plot.xLabel(), "");
-    EXPECT_EQ(plot.xLimits(), QCPRange(0, 10));
+    EXPECT_EQ(plot.xLimits(), platform::Range(0, 10));
     EXPECT_TRUE(plot.gridVisible());
 }
 
@@ -150,7 +150,7 @@ TEST(Rescale, DrawsTheCurvesAgainWithinTheTypedLimits) {
     p.press("rescale");
     ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
     EXPECT_EQ(p.state.plothandle->lines().size(), 6u);  // the linear line is gone
-    EXPECT_EQ(p.state.plothandle->xLimits(), QCPRange(0, 4));
+    EXPECT_EQ(p.state.plothandle->xLimits(), platform::Range(0, 4));
     EXPECT_EQ(p.state.counter, 4);
     EXPECT_EQ(p.figures.current(), 1);
 }

@@ -59,7 +59,7 @@ TEST_P(RoehrigInUnits, KeepsTheCurvesOfTheExportAndDrawsThemBlackDashed) {
         EXPECT_EQ(line.style, platform::LineStyle::Dashed);
     }
     EXPECT_TRUE(p.state.plothandle->gridVisible());
-    EXPECT_EQ(p.state.plothandle->xLimits(), QCPRange(0, 10));
+    EXPECT_EQ(p.state.plothandle->xLimits(), platform::Range(0, 10));
     EXPECT_EQ(p.figures.current(), 1);
 }
 

@@ -1,6 +1,7 @@
 // Plot: the curve of the main window's set-up stored, counted and drawn with its legend.
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QComboBox>
 #include <QWidget>
 #include <functional>
@@ -45,7 +46,7 @@ TEST(Plot, StoresTheDefaultDamperAndDrawsItWithItsLegendEntry) {
     EXPECT_EQ(lines[0].color, QColor::fromRgbF(0, 0, 1));
     EXPECT_EQ(p.state.plothandle->title(), "Damper Curve Comparison");
     EXPECT_EQ(p.state.plothandle->xLabel(), "Velocity (inches/s)");
-    EXPECT_EQ(p.state.plothandle->xLimits(), QCPRange(0, 10));
+    EXPECT_EQ(p.state.plothandle->xLimits(), platform::Range(0, 10));
 
     const auto legend = p.state.IDhandle->texts();
     ASSERT_EQ(legend.size(), 2u);

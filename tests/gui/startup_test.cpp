@@ -154,8 +154,8 @@ TEST(StartUp, ComparisonWindowShowsEmptyAxesWithGridAndUsLabels) {
     EXPECT_EQ(plot, p.window(2).axes("plotwindow"));
     EXPECT_EQ(&p.state.IDhandle.get(), p.window(2).axes("ID"));
     EXPECT_FALSE(plot->limitsAutomatic());
-    EXPECT_EQ(plot->xLimits(), QCPRange(0, 10));
-    EXPECT_EQ(plot->yLimits(), QCPRange(-500, 500));
+    EXPECT_EQ(plot->xLimits(), platform::Range(0, 10));
+    EXPECT_EQ(plot->yLimits(), platform::Range(-500, 500));
     EXPECT_TRUE(plot->gridVisible());
     EXPECT_EQ(plot->title(), "Damper Curve Comparison");
     EXPECT_EQ(plot->xLabel(), "Velocity (inches/s)");
@@ -197,11 +197,11 @@ TEST(StartUp, TurnWindowsHaveOneAxesPerTagWithTheirLimitsAndLabels) {
         EXPECT_EQ(t.force->title().toStdString(), t.title);
         EXPECT_EQ(t.force->yLabel(), "Force (lbs)");
         EXPECT_EQ(t.force->xLabel(), "");
-        EXPECT_EQ(t.force->xLimits(), QCPRange(0, 10));
-        EXPECT_EQ(t.force->yLimits(), QCPRange(-500, 500));
+        EXPECT_EQ(t.force->xLimits(), platform::Range(0, 10));
+        EXPECT_EQ(t.force->yLimits(), platform::Range(-500, 500));
         EXPECT_EQ(t.balance->xLabel(), "Velocity (inches/s)");
         EXPECT_EQ(t.balance->yLabel(), "% Front");
-        EXPECT_EQ(t.balance->yLimits(), QCPRange(0, 100));
+        EXPECT_EQ(t.balance->yLimits(), platform::Range(0, 100));
         EXPECT_TRUE(t.force->gridVisible());
         EXPECT_TRUE(t.balance->gridVisible());
         EXPECT_FALSE(t.legend->axesVisible());

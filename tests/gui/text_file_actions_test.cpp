@@ -173,8 +173,8 @@ TEST(Import, TwoRowsWithCommasAndBlanksAreDrawnAsTheyStandInReplacingAxes) {
         EXPECT_EQ(line.style, platform::LineStyle::Dashed);
     }
     EXPECT_EQ(p.state.plothandle->title(), "");
-    EXPECT_EQ(p.state.plothandle->xLimits(), QCPRange(0, 10));
-    EXPECT_EQ(p.state.plothandle->yLimits(), QCPRange(-500, 500));
+    EXPECT_EQ(p.state.plothandle->xLimits(), platform::Range(0, 10));
+    EXPECT_EQ(p.state.plothandle->yLimits(), platform::Range(-500, 500));
     EXPECT_TRUE(p.state.plothandle->gridVisible());
     EXPECT_TRUE(p.state.plothandle->zoomEnabled());
     EXPECT_EQ(p.figures.current(), 1);

@@ -62,8 +62,10 @@ TEST_P(UnitSwitch, ConvertsTheLimitFieldsAndRedrawsTheCurveInTheNewUnits) {
     EXPECT_EQ(shown(p), c.converted);
     expectButtons(p, !c.fromSi);
     const platform::Axes& plot = *p.state.plothandle;
-    EXPECT_EQ(plot.xLimits(), QCPRange(std::stod(c.converted[0]), std::stod(c.converted[1])));
-    EXPECT_EQ(plot.yLimits(), QCPRange(std::stod(c.converted[2]), std::stod(c.converted[3])));
+    EXPECT_EQ(plot.xLimits(),
+              platform::Range(std::stod(c.converted[0]), std::stod(c.converted[1])));
+    EXPECT_EQ(plot.yLimits(),
+              platform::Range(std::stod(c.converted[2]), std::stod(c.converted[3])));
     EXPECT_EQ(plot.xLabel(), c.fromSi ? "Velocity (inches/s)" : "Velocity (m/s)");
     const WheelCurve wheel = wheelCurve(p.state.curve(1), UnitFactors::of(!c.fromSi));
     ASSERT_EQ(plot.lines().size(), 2u);
@@ -126,7 +128,7 @@ TEST_P(UnitSwitchRefused, LeavesButtonsFieldsAndPlotAsTheyWere) {
     Program p;
     selectUnits(p, r.fromSi);
     type(p, r.typed);
-    const QCPRange xBefore = p.state.plothandle->xLimits();
+    const platform::Range xBefore = p.state.plothandle->xLimits();
     click(p, r.fromSi ? "USUnits" : "SIUnits");
     ASSERT_EQ(p.ui.errors.size(), 1u);
     EXPECT_NE(p.ui.errors[0].find(r.named), std::string::npos) << p.ui.errors[0];

@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <limits>
 
+#include "core/curve_sampling.h"
 #include "core/decimal_text.h"
 #include "core/error.h"
-#include "core/curve_sampling.h"
 
 namespace kav {
 
@@ -17,18 +17,16 @@ namespace {
 struct BalanceUnits {
     double step;
     double range;
-    const char* velocityUnit;
-    const char* forceLabel;
-    const char* velocityLabel;
+    UnitSystem system;
 };
 
-constexpr BalanceUnits kMetric{0.0015, 0.25, "m/s", "Force (N)", "Velocity (m/s)"};
-constexpr BalanceUnits kImperial{0.06, 10.0, "inches/s", "Force (lbs)", "Velocity (inches/s)"};
+constexpr BalanceUnits kMetric{0.0015, 0.25, UnitSystem::SI};
+constexpr BalanceUnits kImperial{0.06, 10.0, UnitSystem::US};
 
 constexpr std::array<const char*, 4> kCorners{"LF", "RF", "LR", "RR"};
 
 std::string velocityText(double v, const BalanceUnits& u) {
-    return decimalText(v, 6) + " " + u.velocityUnit;
+    return decimalText(v, 6) + " " + velocityUnit(u.system);
 }
 
 // The grid: the loop runs i = 1 ... floor(range / step + 1), velocity step * i - step.
@@ -117,8 +115,8 @@ ForceBalance forceBalance(const std::vector<CurveRecord>& plotdata, int counter,
     b.RebBalanceLHT = frontShare(b.LFRebForce, b.LRRebForce);
     b.CompBalanceRHT = frontShare(b.LFCompForce, b.LRCompForce);
     b.RebBalanceRHT = frontShare(b.RFRebForce, b.RRRebForce);
-    b.forceLabel = u.forceLabel;
-    b.velocityLabel = u.velocityLabel;
+    b.forceLabel = forceAxisLabel(u.system);
+    b.velocityLabel = velocityAxisLabel(u.system);
     return b;
 }
 

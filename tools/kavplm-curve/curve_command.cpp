@@ -6,10 +6,10 @@
 #include <optional>
 #include <ostream>
 
+#include "core/damper_synthesis.h"
+#include "core/error.h"
 #include "core/export_block.h"
 #include "core/formats/setup_items.h"
-#include "core/error.h"
-#include "core/damper_synthesis.h"
 #include "core/formats/valving_files.h"
 #include "core/valving_data.h"
 
@@ -137,7 +137,7 @@ std::string curveCsv(const CurveRecord& record) {
 
 std::string curveOutput(const Options& o) {
     const SetupPopupItems items =
-        SetupPopupItems::load(o.workdir / SetupPopupItems::layoutFileName);
+        SetupPopupItems::load(o.workdir / SetupPopupItems::layoutFileName());
     const DamperSetup setup = readDamperSetup(o.setupFile, items);
     const ValvingMatrix matrix = loadValvingMatrix(o.workdir / ValvingMatrix::fileName);
     const BleedData bleedData = loadBleedData(o.workdir / BleedData::fileName);

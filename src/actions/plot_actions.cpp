@@ -73,6 +73,8 @@ void view(ActionContext& context) {
 
     rememberSetup(s, setup, index);
     s.bleedData.set(std::move(bleedData));
+    s.lastplotratios.set(
+        ScanRatios{record.compscale, record.rebscale, record.gasforce, record.motionratio});
     s.sitous_vel.set(units.velocity);
     s.sitous_force.set(units.force);
     s.curveID1.set(record.curveID1);

@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     try {
         kav::sample::writeWorkingFolder(folder);
         const fs::path setup = folder / "data" / "default.mat";
-        kav::writeSetupFile(setup, {3, 2, 31, 11, 3, 2, 31, 11, "1", "12", "12", "36"});
+        kav::writeSetupFile(setup, kav::sample::defaultSetup());
         const std::vector<std::string> csv{"--workdir", folder.string(), setup.string()};
         std::vector<std::string> block = csv;
         block.insert(block.begin(), "--export");

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string>
 
-#include "core/formats/setup_file.h"
 #include "core/error.h"
+#include "core/formats/setup_file.h"
 
 namespace {
 
@@ -38,9 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const kav::PopupItemCounts counts{8, 6, 41, 21, 8, 6, 41, 21};
     try {
         const kav::LoadedSetup s = kav::readSetupFile(scratchFile(), counts);
-        if (!within(s.cvalvevalue, counts.compressionValve) || !within(s.rhighvalue, counts.hsr) ||
-            (s.cbleedvalue && !within(*s.cbleedvalue, counts.lsc)) ||
-            (s.shockData && s.shockData->velocity.size() != s.shockData->force.size())) {
+        bool outside = false;
+        for (std::size_t i = 0; i < kav::setupPopups.size(); ++i) {
+            const kav::SetupPopupControl& row = kav::setupPopups[i];
+            outside |=
+                !s.lacks(row.fileVariable) && !within((s.setup.*row.choice).position, counts[i]);
+        }
+        if (outside || (s.shockData && s.shockData->velocity.size() != s.shockData->force.size())) {
             __builtin_trap();
         }
     } catch (const kav::Error&) {

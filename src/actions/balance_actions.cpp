@@ -7,6 +7,7 @@
 
 #include "actions/actions.h"
 #include "actions/curve_plotting.h"
+#include "actions/units_in_force.h"
 #include "core/error.h"
 #include "core/force_balance.h"
 #include "platform/axes.h"
@@ -124,8 +125,7 @@ void drawTurn(ActionContext& context, const TurnWindow& axes, const ForceBalance
 void balance(ActionContext& context) {
     SharedState& s = context.state;
     platform::BusyPointer busy(&context.main());
-    s.siunits.set(double(context.controls.value("SIUnits")));
-    s.usunits.set(double(context.controls.value("USUnits")));
+    readUnitButtons(s, context.controls);
     const TypedLimits limits = typedLimits(context.controls);
     const TurnWindow left = leftTurnWindowOf(s);
     const TurnWindow right = rightTurnWindowOf(s);
@@ -138,8 +138,9 @@ void balance(ActionContext& context) {
 
     // Every force is sampled before anything is drawn: a curve that is too short leaves both
     // windows as prepared.
-    const ForceBalance b = s.siunits.get() == 1 ? forcebalancemetric(s.plotdata, s.counter)
-                                                : forcebalanceimperial(s.plotdata, s.counter);
+    const ForceBalance b = unitSystemInForce(s) == UnitSystem::SI
+                               ? forcebalancemetric(s.plotdata, s.counter)
+                               : forcebalanceimperial(s.plotdata, s.counter);
     drawTurn(context, left, b, leftHandTurn(b), limits);
     drawTurn(context, right, b, rightHandTurn(b), limits);
 

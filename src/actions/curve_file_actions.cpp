@@ -6,6 +6,7 @@
 #include "actions/actions.h"
 #include "actions/curve_plotting.h"
 #include "actions/file_dialog.h"
+#include "actions/units_in_force.h"
 #include "core/export_block.h"
 #include "core/file_bytes.h"
 #include "core/formats/dynamometer_file.h"
@@ -44,7 +45,7 @@ void exportCurve(ActionContext& context) {
         chosenCurveNumber(context.controls.text("plotindex"), std::size_t(s.counter - 1), "export");
     platform::BusyPointer busy(&context.main());
     context.ui.pause(exportWaitMilliseconds);
-    const bool siUnits = s.usunits.get() != 1;
+    const bool siUnits = unitSystemInForce(s) == UnitSystem::SI;
     exportCurveToFile(s.directory.get() / "export.txt", s.curve(int(index)), index, siUnits);
     context.figures.makeCurrent(mainWindow);
 }
@@ -57,7 +58,7 @@ void roehrig(ActionContext& context) {
     }
     SharedState& s = context.state;
     // The file is read in the unit system selected now: mm/s are turned into m/s in SI.
-    DynamometerCurves curves = readDynamometerFile(*file, s.siunits.get() != 0);
+    DynamometerCurves curves = readDynamometerFile(*file, unitSystemInForce(s) == UnitSystem::SI);
     typedLimits(context.controls);
     s.Cvel = std::move(curves.Cvel);
     s.Cforce = std::move(curves.Cforce);

@@ -30,9 +30,9 @@ void drawBlankLine(platform::Axes& axes) {
     axes.plot({0.0, 0.25}, {-10000.0, 5000.0}, blankLine);
 }
 
-void setUnitLabels(platform::Axes& axes, bool si) {
-    axes.setXLabel(si ? "Velocity (m/s)" : "Velocity (inches/s)", plotLabelStyle());
-    axes.setYLabel(si ? "Force (N)" : "Force (lbs)", plotLabelStyle());
+void setUnitLabels(platform::Axes& axes, UnitSystem units) {
+    axes.setXLabel(velocityAxisLabel(units), plotLabelStyle());
+    axes.setYLabel(forceAxisLabel(units), plotLabelStyle());
 }
 
 double requireTyped(const platform::Controls& controls, const char* tag, const char* label) {
@@ -105,8 +105,9 @@ TypedLimits typedLimits(const platform::Controls& controls) {
 void plotfunctionmk2(ActionContext& context, const std::vector<CurveRecord>& plotdata,
                      platform::Axes& plothandle, platform::Axes& IDhandle, int counter,
                      const TextTable& import, const ShockData& shockData) {
-    const bool si = context.controls.value("SIUnits") == 1;
-    const UnitFactors units = UnitFactors::of(si);
+    // The buttons as they are now: "si" and "us" redraw after switching them.
+    const UnitSystem system = unitSystemOfMetricButton(context.controls.value("SIUnits"));
+    const UnitFactors units = UnitFactors::of(system);
     const bool holdimport = context.controls.value("holdimport") == 1;
     const bool holdroehrig = context.controls.value("holdroehrig") == 1;
     const TypedLimits limits = typedLimits(context.controls);
@@ -130,7 +131,7 @@ void plotfunctionmk2(ActionContext& context, const std::vector<CurveRecord>& plo
         plothandle.plot(wheel.rebound_velocity, wheel.rebound_force, colour, name);
     }
     plothandle.setTitle("Damper Curve Comparison", plotLabelStyle());
-    setUnitLabels(plothandle, si);
+    setUnitLabels(plothandle, system);
     plothandle.setLimits(limits.xmin, limits.xmax, limits.ymin, limits.ymax);
     plothandle.setGrid(true);
 
@@ -161,7 +162,7 @@ void clearfunction(platform::Axes& axes, double xmin, double xmax, double ymin, 
     axes.setGrid(true);
     axes.setLimits(xmin, xmax, ymin, ymax);
     axes.setTitle("Damper Curve Comparison", plotLabelStyle());
-    setUnitLabels(axes, siunits == 1);
+    setUnitLabels(axes, unitSystemOfMetricButton(siunits));
 }
 
 TurnWindow leftTurnWindowOf(const SharedState& s) {

@@ -5,6 +5,7 @@
 #include "actions/actions.h"
 #include "actions/curve_plotting.h"
 #include "actions/main_window_last.h"
+#include "actions/units_in_force.h"
 #include "core/linear_line.h"
 #include "core/third_curve.h"
 #include "platform/axes.h"
@@ -39,7 +40,8 @@ void drawLabelled(platform::Figure& window, platform::Axes& axes, const Vector& 
 void add3rd(ActionContext& context) {
     SharedState& s = context.state;
     // The whole sum is sampled before anything is drawn.
-    const ThirdCurveSum sum = kav::add3rd(s.plotdata, s.counter, s.usunits.get() == 1);
+    const ThirdCurveSum sum =
+        kav::add3rd(s.plotdata, s.counter, unitSystemInForce(s) == UnitSystem::US);
     platform::Figure& window = context.figures.makeCurrent(comparisonWindow);
     platform::Axes& axes = *s.plothandle;
     axes.plot(sum.cmp_vel, sum.totalcforce, thirdCurveLine);
@@ -54,7 +56,8 @@ void linear(ActionContext& context) {
     context.figures.makeCurrent(mainWindow);
     // The whole line is checked before anything is drawn: a slope that cannot be drawn or
     // labelled leaves the plot as it was.
-    const LinearLine line = linearLine(context.controls.text("slope"), *s.siunits == 1);
+    const LinearLine line =
+        linearLine(context.controls.text("slope"), unitSystemInForce(s) == UnitSystem::SI);
     MainWindowLast mainLast(context.figures);
     platform::Figure& window = context.figures.makeCurrent(comparisonWindow);
     const QString label = QString::fromStdString(line.slopeID);

@@ -5,7 +5,9 @@
 
 #include "actions/actions.h"
 #include "actions/curve_plotting.h"
+#include "actions/damper_controls.h"
 #include "actions/processor.h"
+#include "actions/units_in_force.h"
 #include "core/curve_colours.h"
 #include "core/damper_synthesis.h"
 #include "core/export_block.h"
@@ -16,27 +18,6 @@
 namespace kav::actions {
 
 namespace {
-
-PopupChoice choice(const platform::Controls& controls, const char* tag) {
-    return {controls.position(tag), controls.selectedItem(tag)};
-}
-
-DamperSetup readSetup(const platform::Controls& c) {
-    DamperSetup setup;
-    setup.motionRatio = c.text("motionratio");
-    setup.lsc = choice(c, "LSC");
-    setup.hsc = choice(c, "HSC");
-    setup.compressionValve = choice(c, "CompressionValve");
-    setup.compressionSpring = choice(c, "CompressionSpring");
-    setup.lsr = choice(c, "LSR");
-    setup.hsr = choice(c, "HSR");
-    setup.reboundValve = choice(c, "ReboundValve");
-    setup.reboundSpring = choice(c, "ReboundSpring");
-    setup.internalShaft = c.text("internalshaft");
-    setup.externalShaft = c.text("externalshaft");
-    setup.piston = c.text("piston");
-    return setup;
-}
 
 // The set-up of the plotted curve becomes the one the adjuster scans work on.
 void rememberSetup(SharedState& s, const DamperSetup& setup, const DataIndices& index) {
@@ -83,15 +64,17 @@ void view(ActionContext& context) {
 
     // Everything is read and computed before anything is kept, so that a set-up that cannot
     // be computed changes neither the stored curves nor the set-up the scans work on.
-    const DamperSetup setup = readSetup(context.controls);
+    const DamperSetup setup = readDamperControls(context.controls);
     typedLimits(context.controls);
     const DataIndices index = dataIndices(setup);
     BleedData bleedData = loadBleedData(s.path / BleedData::fileName);
-    const UnitFactors units = UnitFactors::of(s.siunits.get() == 1);
+    const UnitFactors units = UnitFactors::of(unitSystemInForce(s));
     CurveRecord record = synthesizeCurve(s.matrix, bleedData, setup, s.counter, units);
 
     rememberSetup(s, setup, index);
     s.bleedData.set(std::move(bleedData));
+    s.lastplotratios.set(
+        ScanRatios{record.compscale, record.rebscale, record.gasforce, record.motionratio});
     s.sitous_vel.set(units.velocity);
     s.sitous_force.set(units.force);
     s.curveID1.set(record.curveID1);

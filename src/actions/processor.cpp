@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "actions/actions.h"
+#include "actions/units_in_force.h"
 #include "core/error.h"
 
 namespace kav {
@@ -73,8 +74,7 @@ void Processor::preamble(ActionContext& context) {
     state_.xmax.set(parseNumber(context.controls.text("xmax")));
     state_.ymin.set(parseNumber(context.controls.text("ymin")));
     state_.ymax.set(parseNumber(context.controls.text("ymax")));
-    state_.siunits.set(double(context.controls.value("SIUnits")));
-    state_.usunits.set(double(context.controls.value("USUnits")));
+    readUnitButtons(state_, context.controls);
 }
 
 void Processor::run(const std::string& action) {

@@ -4,6 +4,7 @@
 
 #include "actions/actions.h"
 #include "actions/main_window_last.h"
+#include "actions/units_in_force.h"
 #include "core/adjuster_scan.h"
 #include "core/error.h"
 #include "platform/axes.h"
@@ -21,10 +22,12 @@ BranchSetup storedSetup(const SharedState& s, ScanBranch branch) {
     return {*s.ReboundValve, *s.ReboundSpring, *s.LSR, *s.HSR};
 }
 
-ScanDrawing lastCurveDrawing(const SharedState& s, ScanBranch branch) {
-    const CurveRecord& r = s.curve(s.counter - 1);
+// The curve of the last Plot goes to the wheel with its own ratios, in the units in force now
+// (the stored curves are redrawn in those units after a switch).
+ScanDrawing lastPlotDrawing(const SharedState& s, ScanBranch branch) {
+    const ScanRatios& r = *s.lastplotratios;
     return {branch == ScanBranch::Compression ? r.compscale : r.rebscale, r.gasforce, r.motionratio,
-            UnitFactors{*s.sitous_vel, *s.sitous_force}};
+            UnitFactors::of(unitSystemInForce(s))};
 }
 
 void scanAdjuster(ActionContext& context, ScanKind kind) {
@@ -36,7 +39,7 @@ void scanAdjuster(ActionContext& context, ScanKind kind) {
     // Everything the scan needs is read, and its fixed part computed, before anything is
     // drawn.
     AdjusterScan scan(s.matrix, *s.bleedData, kind, storedSetup(s, kind.branch),
-                      lastCurveDrawing(s, kind.branch));
+                      lastPlotDrawing(s, kind.branch));
     MainWindowLast mainLast(context.figures);
     platform::Figure& window = context.figures.makeCurrent(comparisonWindow);
     platform::Axes& axes = *s.plothandle;

@@ -47,6 +47,14 @@ private:
     std::optional<T> value_;
 };
 
+// See SharedState::lastplotratios.
+struct ScanRatios {
+    double compscale = 1.0;
+    double rebscale = 1.0;
+    double gasforce = 0.0;
+    double motionratio = 1.0;
+};
+
 struct SharedState {
     // Axis limits and units, refreshed from the main window before every action.
     Shared<double> xmin{"xmin", "The field vmin does not hold a number"};
@@ -75,6 +83,10 @@ struct SharedState {
     Shared<std::string> chigh{"chigh", "No curve has been plotted yet"};
     Shared<std::string> rbleed{"rbleed", "No curve has been plotted yet"};
     Shared<std::string> rhigh{"rhigh", "No curve has been plotted yet"};
+    // How the curve of the last Plot goes to the wheel: its area ratios, gas force and motion
+    // ratio. The scans vary that Plot's set-up with these, whatever curve "Update #" or
+    // "clear" changed since.
+    Shared<ScanRatios> lastplotratios{"lastplotratios", "No curve has been plotted yet"};
     Shared<double> cbleedvalue{"cbleedvalue", "No set-up has been plotted, saved or loaded yet"};
     Shared<std::string> mrstr{"mrstr", "No set-up has been plotted, saved or loaded yet"};
 

@@ -5,6 +5,7 @@
 
 #include "actions/actions.h"
 #include "actions/curve_plotting.h"
+#include "actions/units_in_force.h"
 #include "core/error.h"
 #include "core/limit_conversion.h"
 #include "platform/axes.h"
@@ -13,56 +14,54 @@ namespace kav::actions {
 
 namespace {
 
-// The unit system a press of "Metric" or "Imperial" asks for.
-struct UnitSystem {
-    const char* button;  // its radio button
+// A unit radio button and what a press of it does to the limit fields.
+struct UnitButton {
+    UnitSystem system;
+    const char* button;
     const char* otherButton;
-    const char* name;  // for messages
-    const char* velocityUnit;
-    const char* forceUnit;
     AxisLimits (*convert)(const AxisLimits& fromOther);
 };
 
-const UnitSystem metric{"SIUnits", "USUnits", "metric", "m/s", "N", limitsToSi};
-const UnitSystem imperial{"USUnits", "SIUnits", "imperial", "inches/s", "lbs", limitsToUs};
+const UnitButton metric{UnitSystem::SI, "SIUnits", "USUnits", limitsToSi};
+const UnitButton imperial{UnitSystem::US, "USUnits", "SIUnits", limitsToUs};
 
-const UnitSystem& opposite(const UnitSystem& system) {
-    return &system == &metric ? imperial : metric;
+const UnitButton& buttonOf(UnitSystem system) {
+    return system == UnitSystem::SI ? metric : imperial;
 }
 
-void requireRange(double low, double high, const char* quantity, const char* unit,
-                  const UnitSystem& to) {
+void requireRange(double low, double high, const char* quantity, const char* unit, UnitSystem to) {
     if (!(low < high)) {
         throw Error(std::string("The ") + quantity + " limits become " + limitText(low) + " and " +
-                    limitText(high) + " " + unit + " in " + to.name +
+                    limitText(high) + " " + unit + " in " + systemName(to) +
                     " units, an empty range: widen them before switching units.");
     }
 }
 
 // The typed limits in the units of `to`. Throws kav::Error when a limit is not a number or a
 // converted range is empty.
-AxisLimits convertedLimits(const ActionContext& context, const UnitSystem& to) {
+AxisLimits convertedLimits(const ActionContext& context, UnitSystem to) {
     try {
         const TypedLimits typed = typedLimits(context.controls);
-        const AxisLimits converted = to.convert({typed.xmin, typed.xmax, typed.ymin, typed.ymax});
-        requireRange(converted.xmin, converted.xmax, "velocity", to.velocityUnit, to);
-        requireRange(converted.ymin, converted.ymax, "force", to.forceUnit, to);
+        const AxisLimits converted =
+            buttonOf(to).convert({typed.xmin, typed.xmax, typed.ymin, typed.ymax});
+        requireRange(converted.xmin, converted.xmax, "velocity", velocityUnit(to), to);
+        requireRange(converted.ymin, converted.ymax, "force", forceUnit(to), to);
         return converted;
     } catch (const Error& e) {
-        throw Error(std::string(e.what()) + " The plot stays in " + opposite(to).name + " units.");
+        throw Error(std::string(e.what()) + " The plot stays in " + systemName(otherSystem(to)) +
+                    " units.");
     }
 }
 
-void selectButtons(ActionContext& context, const UnitSystem& system) {
-    context.controls.setValue(system.button, 1);
-    context.controls.setValue(system.otherButton, 0);
+void selectButtons(ActionContext& context, UnitSystem system) {
+    context.controls.setValue(buttonOf(system).button, 1);
+    context.controls.setValue(buttonOf(system).otherButton, 0);
 }
 
-// The press has already toggled the pressed button; the preamble read both buttons after it.
-// With the other button off the pressed system was in force: the press is undone. Otherwise
-// the limits are converted, written back and the stored curves redrawn in the new units.
-void switchUnits(ActionContext& context, const UnitSystem& to, double otherButtonWasOn) {
-    if (otherButtonWasOn == 0) {
+// With the pressed system already in force the press is undone. Otherwise the limits are
+// converted, written back and the stored curves redrawn in the new units.
+void switchUnits(ActionContext& context, UnitSystem to) {
+    if (unitSystemBeforePress(context.state, to) == to) {
         selectButtons(context, to);
         return;
     }
@@ -70,7 +69,7 @@ void switchUnits(ActionContext& context, const UnitSystem& to, double otherButto
     try {
         limits = convertedLimits(context, to);
     } catch (const Error&) {
-        selectButtons(context, opposite(to));
+        selectButtons(context, otherSystem(to));
         throw;
     }
     SharedState& s = context.state;
@@ -90,11 +89,11 @@ void switchUnits(ActionContext& context, const UnitSystem& to, double otherButto
 }  // namespace
 
 void si(ActionContext& context) {
-    switchUnits(context, metric, context.state.usunits.get());
+    switchUnits(context, UnitSystem::SI);
 }
 
 void us(ActionContext& context) {
-    switchUnits(context, imperial, context.state.siunits.get());
+    switchUnits(context, UnitSystem::US);
 }
 
 }  // namespace kav::actions

@@ -1,7 +1,7 @@
 #pragma once
 
 // An adjuster scan: the last plotted damper with one adjuster moved to its neighbouring
-// positions, as wheel curves in the units of the last Plot.
+// positions, as wheel curves in the units in force.
 
 #include <array>
 #include <optional>
@@ -36,7 +36,7 @@ struct BranchSetup {
 };
 
 // How every scan curve goes to the wheel: the area ratio (compscale or rebscale), gas force
-// and motion ratio of the last stored curve, and the unit factors of the last Plot.
+// and motion ratio of the curve of the last Plot, and the unit factors of the units in force.
 struct ScanDrawing {
     double areaRatio = 1.0;
     double gasforce = 0.0;

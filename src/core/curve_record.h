@@ -5,20 +5,9 @@
 #include <string>
 
 #include "core/numeric.h"
+#include "core/unit_system.h"
 
 namespace kav {
-
-// Display units. Velocities are multiplied by `velocity` (display units per m/s), forces are
-// divided by `force` (N per display unit). SI: m/s and N. US: inches/s and lbs, with the
-// pound-force taken as 4.45374 N throughout the program.
-struct UnitFactors {
-    double velocity = 1.0;
-    double force = 1.0;
-
-    static constexpr UnitFactors si() { return {1.0, 1.0}; }
-    static constexpr UnitFactors us() { return {39.37007874015748, 4.45374}; }
-    static constexpr UnitFactors of(bool siUnits) { return siUnits ? si() : us(); }
-};
 
 // A damper's compression and rebound curves at the wheel, in display units.
 struct WheelCurve {

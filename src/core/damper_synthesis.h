@@ -8,34 +8,13 @@
 #include <string>
 
 #include "core/curve_record.h"
+#include "core/setup_controls.h"
 #include "core/valving_data.h"
 
 namespace kav {
 
 // Reference piston area, mm^2: a 36 mm piston around a 12 mm shaft.
 inline constexpr double referenceArea = 904.7786842338604;
-
-// A popup menu's choice: its 1-based position and the text of the item.
-struct PopupChoice {
-    int position = 1;
-    std::string item;
-};
-
-// The twelve set-up controls of the main window, as the user left them.
-struct DamperSetup {
-    PopupChoice compressionValve;
-    PopupChoice compressionSpring;
-    PopupChoice lsc;  // low-speed compression adjuster: item text is the click number
-    PopupChoice hsc;
-    PopupChoice reboundValve;
-    PopupChoice reboundSpring;
-    PopupChoice lsr;
-    PopupChoice hsr;
-    std::string motionRatio;  // texts exactly as typed
-    std::string internalShaft;
-    std::string externalShaft;
-    std::string piston;
-};
 
 // The data indices of a set-up: valve and spring by popup position, adjusters by click
 // number + 1. Throws kav::Error when an adjuster item does not read as a whole number.

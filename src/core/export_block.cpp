@@ -31,10 +31,6 @@ std::string fixed(double value, int decimals) {
     return ec == std::errc() ? std::string(buffer, end) : std::string("nan");
 }
 
-const char* velocityUnit(bool siUnits) {
-    return siUnits ? "m/s" : "inches/s";
-}
-
 // The force of one branch at every sampling velocity; none when some velocity has no sample
 // above it.
 std::optional<Samples> sampleBranch(const Vector& velocity, const Vector& force,
@@ -62,9 +58,9 @@ std::string shortfall(const char* branch, const Vector& velocity, const Vector& 
         largest = std::fmax(largest, velocity[i]);
     }
     const double needed = exportVelocities(siUnits).back();
-    return text + "reaches only " + fixed(largest, 3) + " " + velocityUnit(siUnits) +
-           " at the wheel; the export needs a sample above " + fixed(needed, 3) + " " +
-           velocityUnit(siUnits) + ".";
+    const char* unit = velocityUnit(siUnits ? UnitSystem::SI : UnitSystem::US);
+    return text + "reaches only " + fixed(largest, 3) + " " + unit +
+           " at the wheel; the export needs a sample above " + fixed(needed, 3) + " " + unit + ".";
 }
 
 void appendRows(std::string& block, const Samples& v, const Samples& c, const Samples& r) {

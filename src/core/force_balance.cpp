@@ -17,18 +17,16 @@ namespace {
 struct BalanceUnits {
     double step;
     double range;
-    const char* velocityUnit;
-    const char* forceLabel;
-    const char* velocityLabel;
+    UnitSystem system;
 };
 
-constexpr BalanceUnits kMetric{0.0015, 0.25, "m/s", "Force (N)", "Velocity (m/s)"};
-constexpr BalanceUnits kImperial{0.06, 10.0, "inches/s", "Force (lbs)", "Velocity (inches/s)"};
+constexpr BalanceUnits kMetric{0.0015, 0.25, UnitSystem::SI};
+constexpr BalanceUnits kImperial{0.06, 10.0, UnitSystem::US};
 
 constexpr std::array<const char*, 4> kCorners{"LF", "RF", "LR", "RR"};
 
 std::string velocityText(double v, const BalanceUnits& u) {
-    return decimalText(v, 6) + " " + u.velocityUnit;
+    return decimalText(v, 6) + " " + velocityUnit(u.system);
 }
 
 // The grid: the loop runs i = 1 ... floor(range / step + 1), velocity step * i - step.
@@ -56,11 +54,10 @@ Vector balanceGrid(const BalanceUnits& u) {
 }
 
 // One corner's compression or rebound force at every grid velocity.
-Vector sampleCorner(const std::vector<CurveRecord>& plotdata, int curve, bool compression,
-                    const Vector& x, const BalanceUnits& u) {
-    const CurveRecord& r = plotdata[static_cast<std::size_t>(curve - 1)];
-    const Vector& velocity = compression ? r.compression_velocity : r.rebound_velocity;
-    const Vector& force = compression ? r.compression_force : r.rebound_force;
+Vector sampleCorner(const WheelCurve& w, int curve, bool compression, const Vector& x,
+                    const BalanceUnits& u) {
+    const Vector& velocity = compression ? w.compression_velocity : w.rebound_velocity;
+    const Vector& force = compression ? w.compression_force : w.rebound_force;
     Vector out;
     for (double v : x) {
         const std::optional<double> f = forceAtFirstSampleAbove(velocity, force, v);
@@ -105,20 +102,25 @@ ForceBalance forceBalance(const std::vector<CurveRecord>& plotdata, int counter,
     b.step = u.step;
     b.range = u.range;
     b.x = balanceGrid(u);
-    b.RFCompForce = sampleCorner(plotdata, 2, true, b.x, u);
-    b.RRCompForce = sampleCorner(plotdata, 4, true, b.x, u);
-    b.LFRebForce = sampleCorner(plotdata, 1, false, b.x, u);
-    b.LRRebForce = sampleCorner(plotdata, 3, false, b.x, u);
-    b.LFCompForce = sampleCorner(plotdata, 1, true, b.x, u);
-    b.LRCompForce = sampleCorner(plotdata, 3, true, b.x, u);
-    b.RFRebForce = sampleCorner(plotdata, 2, false, b.x, u);
-    b.RRRebForce = sampleCorner(plotdata, 4, false, b.x, u);
+    // The wheel curves in the units of the balance, whatever units they were plotted in.
+    std::array<WheelCurve, 4> w;
+    for (std::size_t k = 0; k < w.size(); ++k) {
+        w[k] = wheelCurve(plotdata[k], UnitFactors::of(u.system));
+    }
+    b.RFCompForce = sampleCorner(w[1], 2, true, b.x, u);
+    b.RRCompForce = sampleCorner(w[3], 4, true, b.x, u);
+    b.LFRebForce = sampleCorner(w[0], 1, false, b.x, u);
+    b.LRRebForce = sampleCorner(w[2], 3, false, b.x, u);
+    b.LFCompForce = sampleCorner(w[0], 1, true, b.x, u);
+    b.LRCompForce = sampleCorner(w[2], 3, true, b.x, u);
+    b.RFRebForce = sampleCorner(w[1], 2, false, b.x, u);
+    b.RRRebForce = sampleCorner(w[3], 4, false, b.x, u);
     b.CompBalanceLHT = frontShare(b.RFCompForce, b.RRCompForce);
     b.RebBalanceLHT = frontShare(b.LFRebForce, b.LRRebForce);
     b.CompBalanceRHT = frontShare(b.LFCompForce, b.LRCompForce);
     b.RebBalanceRHT = frontShare(b.RFRebForce, b.RRRebForce);
-    b.forceLabel = u.forceLabel;
-    b.velocityLabel = u.velocityLabel;
+    b.forceLabel = forceAxisLabel(u.system);
+    b.velocityLabel = velocityAxisLabel(u.system);
     return b;
 }
 

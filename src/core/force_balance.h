@@ -18,8 +18,9 @@ struct ForceBalance {
     double range = 0.0;  // right end of the force axes: 0.25 m/s or 10 inches/s
     Vector x;            // grid velocities step * i - step, i = 1 ... 167
 
-    // Forces of the first stored sample strictly above each grid velocity, from the wheel
-    // fields as stored. Left-hand turn: compression of the right side, rebound of the left.
+    // Forces of the first sample strictly above each grid velocity, of the wheel curves
+    // recomputed from the raw fields in the units of the balance. Left-hand turn: compression
+    // of the right side, rebound of the left.
     Vector RFCompForce;
     Vector RRCompForce;
     Vector LFRebForce;
@@ -42,14 +43,16 @@ struct ForceBalance {
     std::string velocityLabel;  // "Velocity (m/s)" or "Velocity (inches/s)"
 };
 
-// The balance in SI units: the stored wheel fields are read as m/s and N.
+// The balance in SI units: each corner's wheel curve is recomputed from its raw fields (m/s
+// and N for the reference piston, area ratios, gas force, motion ratio) in m/s and N, so a
+// curve plotted in US units counts the same as one plotted in SI.
 // Curve k is plotdata[k - 1]; counter - 1 curves are stored (curves beyond that were cleared
 // from the plot and are not used). Curves 1 to 4 are LF, RF, LR, RR; later curves are ignored.
 // Throws kav::Error when fewer than four curves are stored or a corner curve has no sample
 // above some grid velocity; every force array is sampled before any balance is computed.
 ForceBalance forcebalancemetric(const std::vector<CurveRecord>& plotdata, int counter);
 
-// The same in US units: the stored wheel fields are read as inches/s and lbs.
+// The same in US units: the wheel curves are recomputed in inches/s and lbs.
 ForceBalance forcebalanceimperial(const std::vector<CurveRecord>& plotdata, int counter);
 
 }  // namespace kav

@@ -22,7 +22,7 @@ struct Branch {
 };
 
 std::string velocityText(double v, bool usUnits) {
-    return decimalText(v, 6) + (usUnits ? " inches/s" : " m/s");
+    return decimalText(v, 6) + " " + velocityUnit(usUnits ? UnitSystem::US : UnitSystem::SI);
 }
 
 [[noreturn]] void throwNotReached(const Branch& b, double needed, bool usUnits) {

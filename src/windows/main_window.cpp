@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <array>
 
+#include "core/setup_controls.h"
 #include "platform/axes.h"
 #include "platform/layout_file.h"
 
@@ -158,9 +159,17 @@ ControlSpec edit(const char* tag, const char* value, Rect rect, Source tooltip =
             Qt::AlignHCenter, tooltip};
 }
 
-ControlSpec popup(const char* tag, const char* items, int selected, Rect rect, Font font = {}) {
-    return {Kind::Popup, tag,           "", rect, Units::Pixels, font,    nullptr,
-            nullptr,     Qt::AlignLeft, {}, {},   items,         selected};
+// A set-up popup: tag, item list and initial choice from the table of set-up controls.
+ControlSpec popup(const SetupPopupControl& row, Rect rect, Font font = {}) {
+    return {Kind::Popup,        row.tag, "",      rect,
+            Units::Pixels,      font,    nullptr, nullptr,
+            Qt::AlignLeft,      {},      {},      row.layoutItems,
+            row.initialPosition};
+}
+
+// A set-up field: tag and initial text from the table of set-up controls.
+ControlSpec edit(const SetupFieldControl& row, Rect rect, Source tooltip) {
+    return edit(row.tag, row.initialText, rect, tooltip);
 }
 
 ControlSpec toggle(Kind kind, const char* tag, Rect rect, int on, Source action = {},
@@ -187,16 +196,16 @@ const std::array controls = {
     edit("xmin", "0", {93, 128, 40, 17}, {}, times7),
     edit("ymin", "-500", {200, 128, 40, 17}, {}, times7),
     edit("ymax", "500", {253, 128, 40, 17}, {}, times7),
-    popup("HSC", "mat2", 11, {120, 443, 67, 19}),
-    popup("LSC", "mat3", 31, {120, 469, 67, 19}, arial),
-    popup("LSR", "mat4", 31, {199, 469, 67, 19}, arial),
-    popup("HSR", "mat5", 11, {199, 443, 67, 19}),
+    popup(setupPopup("HSC"), {120, 443, 67, 19}),
+    popup(setupPopup("LSC"), {120, 469, 67, 19}, arial),
+    popup(setupPopup("LSR"), {199, 469, 67, 19}, arial),
+    popup(setupPopup("HSR"), {199, 443, 67, 19}),
     button("import", "Import", {199, 176, 53, 17}, fromLayout("mat6"), fromLayout("mat7")),
     button("Pushbutton1", "Export #     ", {199, 210, 96, 17}, fromLayout("mat8"),
            fromLayout("mat9"), Qt::AlignLeft),
     edit("plotindex", "1", {272, 210, 23, 17}, {}, Font{nullptr, 7}),
     toggle(Kind::CheckBox, "clearall", {256, 248, 14, 13}, 1),
-    edit("motionratio", "1", {168, 306, 49, 19},
+    edit(setupField("motionratio"), {168, 306, 49, 19},
          is("Allows to get damping force at wheel by entering motion ratio.")),
     button("Pushbutton1", "Update #     ", {89, 210, 100, 17}, is("overwrite"),
            is("Updates selected damper curve"), Qt::AlignLeft),
@@ -209,8 +218,8 @@ const std::array controls = {
            is("Imports a *.txt file that have been exported from Roehrig.")),
     button("Pushbutton1", "Print", {198.3333333333333, 87, 53, 17}, is("print")),
     button("Pushbutton1", "Add 3rd", {220, 306, 56, 17}, is("add3rd"), fromLayout("mat13")),
-    popup("CompressionSpring", "mat14", 2, {120, 494, 67, 19}),
-    popup("ReboundSpring", "mat15", 2, {199, 494, 67, 19}),
+    popup(setupPopup("CompressionSpring"), {120, 494, 67, 19}),
+    popup(setupPopup("ReboundSpring"), {199, 494, 67, 19}),
     toggle(Kind::Radio, "SIUnits", {69, 137, 14, 13}, 0, is("si")),
     toggle(Kind::Radio, "USUnits", {69, 120, 14, 13}, 1, is("us")),
     button("Pushbutton1", "Rescale", {302, 128, 53, 17}, is("rescale")),
@@ -220,9 +229,9 @@ const std::array controls = {
            is("Keep Roehrig curve on graph")),
     exitButton(),
     toggle(Kind::CheckBox, "printall", {258, 90, 14, 13}, 0),
-    edit("piston", "36", {168, 329, 49, 19}, is("Enter dimension of piston")),
-    edit("externalshaft", "12", {168, 352, 49, 19}, is("Enter dimension of external shaft")),
-    edit("internalshaft", "12", {168, 375, 49, 19},
+    edit(setupField("piston"), {168, 329, 49, 19}, is("Enter dimension of piston")),
+    edit(setupField("externalshaft"), {168, 352, 49, 19}, is("Enter dimension of external shaft")),
+    edit(setupField("internalshaft"), {168, 375, 49, 19},
          is("Enter dimension of internal shaft. For non through-rod damper enter 0")),
     button("Pushbutton1", "Setting", {350, 558, 40, 17}, is("stacks"),
            is("Push to get setting information"), Qt::AlignLeft),
@@ -239,21 +248,9 @@ const std::array controls = {
     button("Pushbutton1", "HSR", {269, 443, 30, 17}, is("hsrscan"),
            is("Click to scan high speed rebound")),
     button("Pushbutton1", "Balance", {136, 87, 53, 17}, is("balance"), fromLayout("mat19")),
-    popup("CompressionValve", "mat20", 3, {120, 519, 67, 19}),
-    popup("ReboundValve", "mat21", 3, {199, 519, 67, 19}),
+    popup(setupPopup("CompressionValve"), {120, 519, 67, 19}),
+    popup(setupPopup("ReboundValve"), {199, 519, 67, 19}),
 };
-
-// Popups with adjuster positions need enough items for their initial choice.
-std::size_t minimumItems(const char* tag) {
-    const std::string t(tag);
-    if (t == "LSC" || t == "LSR")
-        return 31;
-    if (t == "HSC" || t == "HSR")
-        return 11;
-    if (t == "CompressionValve" || t == "ReboundValve")
-        return 3;
-    return 2;
-}
 
 // The look of the controls: the panel colour, label-blue button texts, white entries.
 const char* const styleSheet = R"(
@@ -320,7 +317,8 @@ private:
 
     QWidget* popupMenu(const ControlSpec& row) {
         auto* c = new QComboBox;
-        c->addItems(layout_.items(row.items, minimumItems(row.tag)));
+        // Enough items for the initial choice.
+        c->addItems(layout_.items(row.items, std::size_t(row.selected)));
         c->setCurrentIndex(row.selected - 1);
         return c;
     }
@@ -423,7 +421,7 @@ private:
 
 platform::Figure* kavplm_interface_v20ct(platform::Figures& figures,
                                          const std::filesystem::path& folder, ActionSink sink) {
-    const platform::LayoutFile layout(folder, "kavplm_interface_v20CT");
+    const platform::LayoutFile layout(folder, mainWindowLayout);
     platform::Figure* window = figures.create("Varnell Racing");
     window->setColormap(layout.colours("mat0"));
     window->setScreenPosition({167, 193, 388, 639}, Units::Pixels);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "program.h"
+#include "test_files.h"
 
 namespace kav::test {
 namespace {
@@ -61,9 +62,12 @@ double baseForce(double v, double zeroBelow) {
     return v < zeroBelow ? 0 : 100 + 10 * v;
 }
 
-// A curve record as stored at the wheel: samples every `step` from 0 to `top`.
-CurveRecord curve(double compression, double rebound, double top, double step,
-                  double zeroBelow = 0) {
+// A curve record whose wheel curve in `units` has samples every `step` from 0 to `top`: its
+// raw fields are those numbers taken back to m/s and N (area ratios and motion ratio 1, no gas
+// force), its stored wheel fields the numbers themselves, as Plot would store them in `units`.
+CurveRecord curve(double compression, double rebound, double top, double step, double zeroBelow = 0,
+                  UnitSystem units = UnitSystem::US) {
+    const UnitFactors f = UnitFactors::of(units);
     CurveRecord r;
     for (int i = 0; i * step <= top + 1e-12; ++i) {
         const double v = i * step;
@@ -71,8 +75,16 @@ CurveRecord curve(double compression, double rebound, double top, double step,
         r.rebound_velocity.push_back(v);
         r.compression_force.push_back(compression * baseForce(v, zeroBelow));
         r.rebound_force.push_back(-rebound * baseForce(v, zeroBelow));
+        r.cmpvelocity.push_back(v / f.velocity);
+        r.rebvelocity.push_back(v / f.velocity);
+        r.cmpforce.push_back(r.compression_force.back() * f.force);
+        r.rebforce.push_back(r.rebound_force.back() * f.force);
     }
     return r;
+}
+
+CurveRecord siCurve(double compression, double rebound, double top, double step) {
+    return curve(compression, rebound, top, step, 0, UnitSystem::SI);
 }
 
 void storeCurves(Program& p, std::vector<CurveRecord> records) {
@@ -258,8 +270,10 @@ TEST(Balance, SamplesOneHundredSixtySevenGridVelocitiesInEachUnitSystem) {
         p.controls.setText("xmax", c.xmax);
         p.controls.setText("ymin", c.ymin);
         p.controls.setText("ymax", c.ymax);
-        storeCurves(p, {curve(1, 1, c.top, c.step), curve(2, 2, c.top, c.step),
-                        curve(3, 3, c.top, c.step), curve(4, 4, c.top, c.step)});
+        const UnitSystem units = c.si ? UnitSystem::SI : UnitSystem::US;
+        storeCurves(p,
+                    {curve(1, 1, c.top, c.step, 0, units), curve(2, 2, c.top, c.step, 0, units),
+                     curve(3, 3, c.top, c.step, 0, units), curve(4, 4, c.top, c.step, 0, units)});
         pressBalance(p);
         for (const TurnWindow& t : turns) {
             SCOPED_TRACE(t.title);
@@ -289,19 +303,19 @@ struct FailureCase {
 TEST(Balance, ACurveSetThatCannotBeSampledLeavesBothWindowsPreparedAndSaysWhy) {
     const std::vector<FailureCase> cases{
         {"three curves",
-         {curve(1, 1, 0.3, 0.001), curve(1, 1, 0.3, 0.001), curve(1, 1, 0.3, 0.001)},
+         {siCurve(1, 1, 0.3, 0.001), siCurve(1, 1, 0.3, 0.001), siCurve(1, 1, 0.3, 0.001)},
          {"four stored curves", "3 curves are stored"}},
         {"a rear curve ending at 0.2 m/s",
-         {curve(1, 1, 0.3, 0.001), curve(1, 1, 0.3, 0.001), curve(1, 1, 0.2, 0.001),
-          curve(1, 1, 0.3, 0.001)},
+         {siCurve(1, 1, 0.3, 0.001), siCurve(1, 1, 0.3, 0.001), siCurve(1, 1, 0.2, 0.001),
+          siCurve(1, 1, 0.3, 0.001)},
          {"curve 3 (LR)", "0.2 m/s", "0.249 m/s"}},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
         Program p;
         selectSI(p);
-        storeCurves(p, {curve(1, 1, 0.3, 0.001), curve(1, 1, 0.3, 0.001), curve(1, 1, 0.3, 0.001),
-                        curve(1, 1, 0.3, 0.001)});
+        storeCurves(p, {siCurve(1, 1, 0.3, 0.001), siCurve(1, 1, 0.3, 0.001),
+                        siCurve(1, 1, 0.3, 0.001), siCurve(1, 1, 0.3, 0.001)});
         pressBalance(p);  // a drawing that the failed balance must remove
         storeCurves(p, c.curves);
         p.press("balance");
@@ -327,6 +341,61 @@ TEST(Balance, ACurveSetThatCannotBeSampledLeavesBothWindowsPreparedAndSaysWhy) {
     }
 }
 
+// The force of the first sample of `record`'s wheel curve above velocity `x`, the wheel curve
+// worked out here from the raw fields in `units`: velocity * factor / area ratio * motion
+// ratio, (force * area ratio + gas force) / factor / motion ratio.
+double wheelForceAbove(const CurveRecord& r, bool compression, UnitSystem units, double x) {
+    const UnitFactors f = UnitFactors::of(units);
+    const Vector& velocity = compression ? r.cmpvelocity : r.rebvelocity;
+    const Vector& force = compression ? r.cmpforce : r.rebforce;
+    const double scale = compression ? r.compscale : r.rebscale;
+    for (std::size_t j = 0; j < velocity.size(); ++j) {
+        if (velocity[j] * f.velocity / scale * r.motionratio > x) {
+            return (force[j] * scale + r.gasforce) / f.force / r.motionratio;
+        }
+    }
+    return std::nan("");
+}
+
+// Four equal dampers plotted in one unit system and balanced after a switch to the other:
+// the balance works on the curves in the units in force, so the front share is 50 wherever
+// there is force and the corner forces are the wheel curves in those units.
+TEST(Balance, AfterAUnitSwitchTheCurvesAreBalancedInTheUnitsInForce) {
+    for (const bool plottedInSi : {false, true}) {
+        SCOPED_TRACE(plottedInSi ? "plotted in SI, balanced in US"
+                                 : "plotted in US, balanced in SI");
+        Program p;
+        selectUnits(p, plottedInSi);
+        p.controls.setText("motionratio", "1.2");
+        for (int i = 0; i < 4; ++i)
+            p.press("view");
+        click(p, plottedInSi ? "USUnits" : "SIUnits");
+        pressBalance(p);
+        const UnitSystem units = plottedInSi ? UnitSystem::US : UnitSystem::SI;
+        const TurnWindow& lht = turns[0];
+        const auto forces = force(p, lht).lines();
+        const auto shares = balanceAxes(p, lht).lines();
+        ASSERT_EQ(forces.size(), 4u);
+        ASSERT_EQ(shares.size(), 2u);
+        EXPECT_EQ(force(p, lht).yLabel(), forceAxisLabel(units));
+        const Vector& x = forces[0].x;
+        ASSERT_EQ(x.size(), 167u);
+        EXPECT_NEAR(x.back(), units == UnitSystem::SI ? 0.249 : 9.96, 1e-9);
+        std::size_t withForce = 0;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            // RF compression of the left-hand turn, from curve 2.
+            const double expected = wheelForceAbove(p.state.curve(2), true, units, x[i]);
+            EXPECT_NEAR(forces[0].y[i], expected, 1e-9 * (1 + std::abs(expected))) << x[i];
+            if (forces[0].y[i] != 0) {
+                ++withForce;
+                EXPECT_EQ(shares[0].y[i], 50) << x[i];
+            }
+        }
+        EXPECT_GT(withForce, 150u);
+        EXPECT_GT(forces[0].y.back(), units == UnitSystem::SI ? 500 : 100);
+    }
+}
+
 // Whether any pixel near (x, y) in data coordinates of `axes` is drawn dark (the black line).
 bool darkNear(const platform::Axes& axes, const QImage& image, double x, double y) {
     const QPointF pixel = axes.pixelAt(x, y);
@@ -347,7 +416,9 @@ TEST(Balance, NoForceAtFrontOrRearLeavesAGapInTheShare) {
     std::vector<CurveRecord> records;
     for (double rebound : {3.0, 3.0, 1.0, 1.0}) {
         CurveRecord r = curve(1, rebound, 12, 0.05, 2);
-        r.rebound_force = curve(1, rebound, 12, 0.05).rebound_force;
+        const CurveRecord everywhere = curve(1, rebound, 12, 0.05);
+        r.rebound_force = everywhere.rebound_force;
+        r.rebforce = everywhere.rebforce;
         records.push_back(r);
     }
     storeCurves(p, records);
@@ -369,7 +440,9 @@ TEST(Balance, NoForceAtFrontOrRearLeavesAGapInTheShare) {
         }
         EXPECT_NEAR(shares[1].y[i], 75, 1e-12);
     }
-    EXPECT_EQ(axes.yLimits(), platform::Range(50, 75));  // fitted to the values there are
+    // Fitted to the values there are (the forces went to N and back to lbs: last-bit noise).
+    EXPECT_NEAR(axes.yLimits().lower, 50, 1e-12);
+    EXPECT_NEAR(axes.yLimits().upper, 75, 1e-12);
     // The drawn black line stops where the share has no value. Seen on 0 to 100 so that it
     // does not lie on the axes' edge.
     axes.setLimits(0, 10, 0, 100);

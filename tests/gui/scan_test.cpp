@@ -7,6 +7,7 @@
 #include "core/formats/valving_files.h"
 #include "core/matfile/matfile.h"
 #include "program.h"
+#include "test_files.h"
 
 namespace kav::test {
 namespace {
@@ -131,6 +132,66 @@ TEST(Scan, APositionBeyondTheDataEndsTheScanAndTheCurvesBeforeItStay) {
     EXPECT_NE(p.ui.errors[0].find("records 1 to 35"), std::string::npos) << p.ui.errors[0];
     EXPECT_EQ(p.state.plothandle->lines().size(), 7u);  // curve 1 and steps 1 to 5
     EXPECT_EQ(p.figures.current(), 1);
+}
+
+// The last line of an LSC scan from click 30 is step 10, click 40 (popup position 41). It must
+// be the curve that Plot stores for the last plotted set-up with LSC at click 40, in the
+// units shown: Plot is pressed for that set-up and its compression branch compared.
+void expectLastScanLineIsPlotAtClick40(Program& p, const char* motionratio) {
+    ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
+    const platform::Axes::Line last = p.state.plothandle->lines().back();
+    EXPECT_EQ(last.color, grey);
+    p.controls.setPosition("LSC", 41);
+    p.controls.setText("motionratio", motionratio);
+    p.press("view");
+    ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
+    const CurveRecord& plotted = p.state.curve(p.state.counter - 1);
+    ASSERT_EQ(last.x.size(), plotted.compression_velocity.size());
+    for (std::size_t i = 0; i < last.x.size(); ++i) {
+        const double v = plotted.compression_velocity[i];
+        const double f = plotted.compression_force[i];
+        ASSERT_NEAR(last.x[i], v, 1e-9 * (1 + std::abs(v))) << "point " << i;
+        ASSERT_NEAR(last.y[i], f, 1e-9 * (1 + std::abs(f))) << "point " << i;
+    }
+}
+
+TEST(Scan, AfterAUnitSwitchTheLinesAreInTheUnitsShown) {
+    Program p;
+    p.press("view");  // in US units
+    click(p, "SIUnits");
+    p.press("lscscan");
+    ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
+    EXPECT_EQ(p.state.plothandle->lines().size(), 12u);
+    EXPECT_EQ(p.state.plothandle->xLabel(), "Velocity (m/s)");
+    expectLastScanLineIsPlotAtClick40(p, "1");
+    EXPECT_EQ(p.controls.value("SIUnits"), 1);
+}
+
+// Curve 2 has another motion ratio than curve 1. The scan must take the set-up and the ratios
+// of one and the same curve: the one the last Plot stored.
+TEST(Scan, VariesTheCurveOfTheLastPlotAfterAnUpdateOfAnEarlierCurve) {
+    Program p;
+    p.press("view");
+    p.controls.setText("motionratio", "2");
+    p.press("view");
+    // Update # 1 with motion ratio 1.5: the last Plot is now curve 1, while curve 2 is the last
+    // stored curve.
+    p.controls.setText("motionratio", "1.5");
+    p.controls.setText("curveselect", "1");
+    p.press("overwrite");
+    p.press("lscscan");
+    expectLastScanLineIsPlotAtClick40(p, "1.5");
+}
+
+TEST(Scan, VariesTheCurveOfTheLastPlotAfterAClearThatKeepsCurveOne) {
+    Program p;
+    p.press("view");
+    p.controls.setText("motionratio", "1.5");
+    p.press("view");
+    p.controls.setValue("clearall", 0);
+    p.press("clear");  // curve 1 (motion ratio 1) stays on the plot
+    p.press("lscscan");
+    expectLastScanLineIsPlotAtClick40(p, "1.5");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/formats/setup_items.h"
 #include "core/matfile/matfile.h"
 #include "program.h"
 #include "test_files.h"
@@ -260,6 +261,25 @@ TEST(Load, AFileWithoutBleedAndMotionRatioTakesThoseOfTheLastPlot) {
     ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
     EXPECT_EQ(read(p.controls),
               (SetupControls{{3, 2, 12, 11, 3, 2, 31, 11}, {"1.15", "12", "12", "36"}}));
+}
+
+// kavplm-curve turns a set-up file's positions into items through the layout file; the main
+// window must list exactly those items in the same popups, or the command line would compute
+// another damper than Plot for the same file.
+TEST(SetupControls, ThePopupsListTheItemsThatSetUpFilesAreReadAgainst) {
+    Program p;
+    const SetupPopupItems items =
+        SetupPopupItems::load(p.folder() / SetupPopupItems::layoutFileName());
+    const PopupItemCounts counts = items.counts();
+    for (std::size_t i = 0; i < popups.size(); ++i) {
+        const char* tag = popups[i];
+        ASSERT_EQ(std::size_t(p.controls.itemCount(tag)), counts[i]) << tag;
+        for (int position = 1; position <= p.controls.itemCount(tag); ++position) {
+            p.controls.setPosition(tag, position);
+            EXPECT_EQ(p.controls.selectedItem(tag), items.lists[i][std::size_t(position - 1)])
+                << tag << " " << position;
+        }
+    }
 }
 
 TEST(SaveAndLoad, CancelledDialogsWriteNothingAndChangeNothing) {

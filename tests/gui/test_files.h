@@ -3,6 +3,7 @@
 // Files the window tests hand to the file dialogs: written into the program's scratch folder,
 // and the dialog answers that choose them.
 
+#include <QAbstractButton>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -27,6 +28,11 @@ inline void answerWith(Program& p, const std::filesystem::path& file) {
 // The next file dialog is cancelled.
 inline void answerCancel(Program& p) {
     p.ui.answers.push_back(std::nullopt);
+}
+
+// A button clicked as the user does: a radio button toggles, then its action runs.
+inline void click(Program& p, const char* tag) {
+    p.window(1).findChild<QAbstractButton*>(tag)->click();
 }
 
 // Selects the unit system with the two radio buttons, as pressing them leaves them.

@@ -6,22 +6,13 @@
 #include <array>
 
 #include "program.h"
+#include "test_files.h"
 
 namespace kav::test {
 namespace {
 
 using Limits = std::array<std::string, 4>;
 constexpr std::array<const char*, 4> limitFields{"xmin", "xmax", "ymin", "ymax"};
-
-// A radio button clicked as the user does: it toggles, then runs its action.
-void click(Program& p, const char* radio) {
-    p.window(1).findChild<QAbstractButton*>(radio)->click();
-}
-
-void selectUnits(Program& p, bool si) {
-    p.controls.setValue("SIUnits", si ? 1 : 0);
-    p.controls.setValue("USUnits", si ? 0 : 1);
-}
 
 void type(Program& p, const Limits& limits) {
     for (std::size_t i = 0; i < 4; ++i) {

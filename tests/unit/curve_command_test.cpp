@@ -76,7 +76,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(fs::exists(sampleFolder / ValvingMatrix::fileName))
             << "run the tests through ctest, which makes " << sampleFolder;
-        writeSetupFile(defaultFile, {3, 2, 31, 11, 3, 2, 31, 11, "1", "12", "12", "36"});
+        writeSetupFile(defaultFile, defaultSetup());  // positions 3, 2, 31, 11, 3, 2, 31, 11
     }
 
     testing::TempFolder folder;

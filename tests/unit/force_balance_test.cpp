@@ -13,14 +13,15 @@ namespace {
 
 using ::testing::HasSubstr;
 
-// A corner curve given by its stored wheel fields only (the raw fields stay empty): the
-// balance reads the records as stored.
+// A corner curve given by its raw fields, m/s and N, with area ratios and motion ratio 1 and no
+// gas force, so that its SI wheel curve is the same numbers. The stored wheel fields are left
+// empty: the balance recomputes the wheel curves in its own units.
 CurveRecord corner(Vector velocity, Vector compression, Vector rebound) {
     CurveRecord r;
-    r.compression_velocity = velocity;
-    r.compression_force = std::move(compression);
-    r.rebound_velocity = std::move(velocity);
-    r.rebound_force = std::move(rebound);
+    r.cmpvelocity = velocity;
+    r.cmpforce = std::move(compression);
+    r.rebvelocity = std::move(velocity);
+    r.rebforce = std::move(rebound);
     return r;
 }
 
@@ -37,7 +38,7 @@ void expectAll(const Vector& values, double expected, const char* name) {
 
 TEST(ForceBalance, GridHas167PointsFromZeroToTheLastStepBelowTheRange) {
     const std::vector<CurveRecord> si(4, flat(100, -100));
-    const std::vector<CurveRecord> us(4, flat(100, -100, 12));
+    const std::vector<CurveRecord> us(4, flat(100, -100));  // 0.3 m/s: 11.8 inches/s
     const ForceBalance m = forcebalancemetric(si, 5);
     const ForceBalance i = forcebalanceimperial(us, 5);
     ASSERT_EQ(m.x.size(), 167u);
@@ -124,12 +125,47 @@ std::string errorOf(const std::vector<CurveRecord>& plotdata, int counter, bool 
 TEST(ForceBalance, ACurveEndingBelowTheGridNamesCurveCornerBranchAndVelocities) {
     std::vector<CurveRecord> plotdata(4, flat(100, -100));
     // LR: compression ends at 0.2 m/s, rebound reaches 0.3 m/s.
-    plotdata[2].compression_velocity = {0, 0.1, 0.2};
-    plotdata[2].compression_force = {0, 50, 80};
+    plotdata[2].cmpvelocity = {0, 0.1, 0.2};
+    plotdata[2].cmpforce = {0, 50, 80};
     const std::string message = errorOf(plotdata, 5, true);
     EXPECT_THAT(message, HasSubstr("curve 3 (LR) has no compression sample above 0.201 m/s"));
     EXPECT_THAT(message, HasSubstr("its largest compression velocity is 0.2 m/s"));
     EXPECT_THAT(message, HasSubstr("up to 0.249 m/s"));
+}
+
+// A curve plotted in US units holds inches/s and lbs in its stored wheel fields; the balance
+// in SI must not read those as m/s and N (the front forces would lie at 0 and the share near
+// 1 %), nor the other way round.
+TEST(ForceBalance, ACurveIsSampledInTheBalancesUnitsWhateverUnitsItWasStoredIn) {
+    CurveRecord r = corner({0, 0.1, 0.3}, {0, 445.374, 890.748}, {0, -445.374, -890.748});
+    r.compression_velocity = {0, 3.937007874015748, 11.811023622047244};  // as stored in US
+    r.compression_force = {0, 100, 200};
+    r.rebound_velocity = r.compression_velocity;
+    r.rebound_force = {0, -100, -200};
+    const std::vector<CurveRecord> four(4, r);
+
+    const ForceBalance m = forcebalancemetric(four, 5);
+    EXPECT_EQ(m.RFCompForce.front(), 445.374);  // grid 0 m/s: the sample at 0.1 m/s
+    EXPECT_EQ(m.RFCompForce[66], 445.374);      // 0.099 m/s
+    EXPECT_EQ(m.RFCompForce[67], 890.748);      // 0.1005 m/s: the sample at 0.3 m/s
+    EXPECT_EQ(m.LFRebForce.back(), -890.748);
+    expectAll(m.CompBalanceLHT, 50, "CompBalanceLHT");
+
+    const ForceBalance i = forcebalanceimperial(four, 5);
+    EXPECT_NEAR(i.RFCompForce.front(), 100, 1e-12);  // grid 0 inches/s: 3.937 inches/s
+    EXPECT_NEAR(i.RFCompForce[65], 100, 1e-12);      // 3.9 inches/s
+    EXPECT_NEAR(i.RFCompForce[66], 200, 1e-12);      // 3.96 inches/s: 11.8 inches/s
+    expectAll(i.RebBalanceRHT, 50, "RebBalanceRHT");
+}
+
+TEST(ForceBalance, AMessageStatesVelocitiesInTheUnitsOfTheBalance) {
+    std::vector<CurveRecord> plotdata(4, flat(100, -100));
+    plotdata[2].cmpvelocity = {0, 0.1, 0.2};  // m/s: 7.87 inches/s
+    plotdata[2].cmpforce = {0, 50, 80};
+    const std::string message = errorOf(plotdata, 5, false);
+    EXPECT_THAT(message, HasSubstr("curve 3 (LR) has no compression sample above 7.92 inches/s"));
+    EXPECT_THAT(message, HasSubstr("its largest compression velocity is 7.87402 inches/s"));
+    EXPECT_THAT(message, HasSubstr("up to 9.96 inches/s"));
 }
 
 TEST(ForceBalance, RefusesFewerThanFourStoredCurves) {

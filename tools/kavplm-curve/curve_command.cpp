@@ -210,7 +210,7 @@ std::string curveCsv(const CurveRecord& record) {
 
 std::string curveOutput(const Options& o) {
     const SetupPopupItems items =
-        SetupPopupItems::load(o.workdir / SetupPopupItems::layoutFileName);
+        SetupPopupItems::load(o.workdir / SetupPopupItems::layoutFileName());
     const DamperSetup setup = readDamperSetup(o.setupFile, items);
     const ValvingMatrix matrix = loadValvingMatrix(o.workdir / ValvingMatrix::fileName);
     const BleedData bleedData = loadBleedData(o.workdir / BleedData::fileName);

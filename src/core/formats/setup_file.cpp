@@ -34,13 +34,22 @@ std::string described(const mat::Value& v) {
     return "a " + v.summary();
 }
 
+std::string positionMeaning(const SetupPopupControl& row) {
+    return std::string(row.fileVariable) + " (the position in \"" + row.tag + "\")";
+}
+
+std::string textMeaning(const SetupFieldControl& row) {
+    return std::string(row.fileVariable) + " (the text of \"" + row.tag + "\")";
+}
+
 // One popup position: a single number of a numeric class, whole, from 1 to `items`.
-std::optional<int> position(const mat::File& file, const std::string& name,
-                            const std::string& popup, std::size_t items, bool optional,
+std::optional<int> position(const mat::File& file, const SetupPopupControl& row, std::size_t items,
                             Problems& problems) {
-    const std::string what = name + " (the position in \"" + popup + "\")";
+    const std::string what = positionMeaning(row);
+    const char* name = row.fileVariable;
+    const std::string popup = row.tag;
     if (!file.has(name)) {
-        if (!optional) {
+        if (!row.mayBeMissing) {
             problems.push_back(what + " is missing");
         }
         return std::nullopt;
@@ -64,11 +73,12 @@ std::optional<int> position(const mat::File& file, const std::string& name,
 }
 
 // One typed text: a char row; an empty char array is the empty text.
-std::optional<std::string> text(const mat::File& file, const std::string& name,
-                                const std::string& field, bool optional, Problems& problems) {
-    const std::string what = name + " (the text of \"" + field + "\")";
+std::optional<std::string> text(const mat::File& file, const SetupFieldControl& row,
+                                Problems& problems) {
+    const std::string what = textMeaning(row);
+    const char* name = row.fileVariable;
     if (!file.has(name)) {
-        if (!optional) {
+        if (!row.mayBeMissing) {
             problems.push_back(what + " is missing");
         }
         return std::nullopt;
@@ -164,36 +174,51 @@ void fallBack(const mat::File& file, const std::string& what, const char* name,
                        "has been plotted, saved or loaded yet");
 }
 
+// The eight positions, in the file's order; a lacking one that may be missing takes the
+// fallback when there is one.
+void readPositions(const mat::File& file, const PopupItemCounts& counts,
+                   const SetupFallback* fallback, LoadedSetup& s, Problems& p) {
+    std::vector<std::optional<int>> read;
+    for (std::size_t i = 0; i < setupPopups.size(); ++i) {
+        const SetupPopupControl& row = setupPopups[i];
+        read.push_back(position(file, row, counts[i], p));
+    }
+    for (std::size_t i = 0; i < setupPopups.size(); ++i) {
+        const SetupPopupControl& row = setupPopups[i];
+        if (row.mayBeMissing && fallback != nullptr) {
+            fallBack(file, positionMeaning(row), row.fileVariable, read[i], fallback->cbleedvalue,
+                     p);
+        }
+        if (read[i]) {
+            (s.setup.*row.choice).position = *read[i];
+        } else if (!file.has(row.fileVariable)) {
+            s.lacking.push_back(row.fileVariable);
+        }
+    }
+}
+
+// The four texts, in the file's order, with the fallback as for the positions.
+void readTexts(const mat::File& file, const SetupFallback* fallback, LoadedSetup& s, Problems& p) {
+    for (const SetupFieldControl& row : setupFields) {
+        std::optional<std::string> read = text(file, row, p);
+        if (row.mayBeMissing && fallback != nullptr) {
+            fallBack(file, textMeaning(row), row.fileVariable, read, fallback->mrstr, p);
+        }
+        if (read) {
+            s.setup.*row.text = std::move(*read);
+        } else if (!file.has(row.fileVariable)) {
+            s.lacking.push_back(row.fileVariable);
+        }
+    }
+}
+
 LoadedSetup read(const std::filesystem::path& path, const PopupItemCounts& counts,
                  const SetupFallback* fallback) {
     const mat::File file = readMatFile(path);
     Problems p;
     LoadedSetup s;
-    s.cvalvevalue =
-        position(file, "cvalvevalue", "CompressionValve", counts.compressionValve, false, p)
-            .value_or(0);
-    s.cspringvalue =
-        position(file, "cspringvalue", "CompressionSpring", counts.compressionSpring, false, p)
-            .value_or(0);
-    s.cbleedvalue = position(file, "cbleedvalue", "LSC", counts.lsc, true, p);
-    s.chighvalue = position(file, "chighvalue", "HSC", counts.hsc, false, p).value_or(0);
-    s.rvalvevalue =
-        position(file, "rvalvevalue", "ReboundValve", counts.reboundValve, false, p).value_or(0);
-    s.rspringvalue =
-        position(file, "rspringvalue", "ReboundSpring", counts.reboundSpring, false, p).value_or(0);
-    s.rbleedvalue = position(file, "rbleedvalue", "LSR", counts.lsr, false, p).value_or(0);
-    s.rhighvalue = position(file, "rhighvalue", "HSR", counts.hsr, false, p).value_or(0);
-    if (fallback != nullptr) {
-        fallBack(file, "cbleedvalue (the position in \"LSC\")", "cbleedvalue", s.cbleedvalue,
-                 fallback->cbleedvalue, p);
-    }
-    s.mrstr = text(file, "mrstr", "motionratio", true, p);
-    if (fallback != nullptr) {
-        fallBack(file, "mrstr (the text of \"motionratio\")", "mrstr", s.mrstr, fallback->mrstr, p);
-    }
-    s.internalstr = text(file, "internalstr", "internalshaft", false, p).value_or("");
-    s.externalstr = text(file, "externalstr", "externalshaft", false, p).value_or("");
-    s.pistonstr = text(file, "pistonstr", "piston", false, p).value_or("");
+    readPositions(file, counts, fallback, s, p);
+    readTexts(file, fallback, s, p);
     s.shockData = shockData(file, p);
     if (!p.empty()) {
         std::string message = "The damper set-up file " + path.string() + " cannot be loaded:";
@@ -214,6 +239,15 @@ LoadedSetup readSetupFile(const std::filesystem::path& path, const PopupItemCoun
 LoadedSetup readSetupFile(const std::filesystem::path& path, const PopupItemCounts& counts,
                           const SetupFallback& fallback) {
     return read(path, counts, &fallback);
+}
+
+bool LoadedSetup::lacks(std::string_view fileVariable) const {
+    for (const std::string& name : lacking) {
+        if (name == fileVariable) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::filesystem::path withMatExtension(const std::filesystem::path& typed) {

@@ -1,39 +1,23 @@
 #pragma once
 
 // Damper set-up files: MAT-files (Level 5) holding the twelve set-up controls of the main
-// window, in this order: the selected positions (1-based, doubles 1x1) of the popups
-// "CompressionValve", "CompressionSpring", "LSC", "HSC", "ReboundValve", "ReboundSpring",
-// "LSR", "HSR" as `cvalvevalue`, `cspringvalue`, `cbleedvalue`, `chighvalue`, `rvalvevalue`,
-// `rspringvalue`, `rbleedvalue`, `rhighvalue`, then the texts (char 1xn) of the fields
-// "motionratio", "internalshaft", "externalshaft", "piston" as `mrstr`, `internalstr`,
-// `externalstr`, `pistonstr`. A file may also carry a dynamometer run `ShockData`.
+// window in the order of `setupPopups` and `setupFields` (core/setup_controls.h): the selected
+// positions (1-based, doubles 1x1) of the eight popups, then the texts (char 1xn) of the four
+// fields, each under its file variable (`cvalvevalue` ... `rhighvalue`, `mrstr`,
+// `internalstr`, `externalstr`, `pistonstr`). A file may also carry a dynamometer run
+// `ShockData`.
 
 #include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/numeric.h"
+#include "core/setup_controls.h"
 
 namespace kav {
-
-// The twelve set-up values as "save" writes them: popup positions and typed texts.
-struct SetupFileValues {
-    // Selected positions in the popups' item lists, counted from 1.
-    int cvalvevalue = 0;
-    int cspringvalue = 0;
-    int cbleedvalue = 0;
-    int chighvalue = 0;
-    int rvalvevalue = 0;
-    int rspringvalue = 0;
-    int rbleedvalue = 0;
-    int rhighvalue = 0;
-    // Texts as typed: motion ratio, internal shaft, external shaft and piston diameter.
-    std::string mrstr;
-    std::string internalstr;
-    std::string externalstr;
-    std::string pistonstr;
-};
 
 // A dynamometer run: `Speed_1.Velocity.Data` and `Speed_1.Force.Data` of a `ShockData`
 // variable, equally long.
@@ -42,36 +26,21 @@ struct ShockData {
     Vector force;
 };
 
-// What "load" takes from a set-up file. `cbleedvalue` and `mrstr` may be missing from a file;
-// the caller then keeps the values it has (or refuses when it has none).
+// What "load" takes from a set-up file: the positions and texts of the twelve controls (the
+// popups' item texts are left empty: they come from the layout file) and the dynamometer run.
+// A variable that may be missing (`cbleedvalue`, `mrstr`) and is missing is listed in
+// `lacking`, and its control in `setup` keeps its default.
 struct LoadedSetup {
-    int cvalvevalue = 0;
-    int cspringvalue = 0;
-    std::optional<int> cbleedvalue;
-    int chighvalue = 0;
-    int rvalvevalue = 0;
-    int rspringvalue = 0;
-    int rbleedvalue = 0;
-    int rhighvalue = 0;
-    std::optional<std::string> mrstr;
-    std::string internalstr;
-    std::string externalstr;
-    std::string pistonstr;
+    DamperSetup setup;
+    std::vector<std::string> lacking;  // file variables
     std::optional<ShockData> shockData;
+
+    bool lacks(std::string_view fileVariable) const;
 };
 
-// The number of items in each of the eight popups, which bounds the positions a file may
-// hold.
-struct PopupItemCounts {
-    std::size_t compressionValve = 0;
-    std::size_t compressionSpring = 0;
-    std::size_t lsc = 0;
-    std::size_t hsc = 0;
-    std::size_t reboundValve = 0;
-    std::size_t reboundSpring = 0;
-    std::size_t lsr = 0;
-    std::size_t hsr = 0;
-};
+// The number of items in each of the eight popups, in the order of `setupPopups`, which
+// bounds the positions a file may hold.
+using PopupItemCounts = PerSetupPopup<std::size_t>;
 
 // The file name a user typed, with ".mat" added when it has no extension at all
 // ("setup" -> "setup.mat"; "setup.mat", "setup.MAT" and "run.v2" are kept as typed).
@@ -81,7 +50,8 @@ std::filesystem::path withMatExtension(const std::filesystem::path& typed);
 // is complete under a temporary name in the same folder before it takes the name, so a failed
 // save leaves an existing file as it was. Throws kav::Error naming the file. (In the library
 // kavplm_mat_writer, with the MAT-file writing.)
-void writeSetupFile(const std::filesystem::path& path, const SetupFileValues& setup);
+// Only the popups' positions are written, not their item texts.
+void writeSetupFile(const std::filesystem::path& path, const DamperSetup& setup);
 
 // Reads a set-up file, all or nothing: every variable is checked before anything is
 // returned. Positions must be whole numbers within their popup's item list (numbers stored in
@@ -100,7 +70,7 @@ struct SetupFallback {
 
 // readSetupFile for "load": a file lacking `cbleedvalue` or `mrstr` takes the fallback, and one
 // lacking it while the fallback has no value either is refused with the file's other problems
-// in the same message. The result always holds `cbleedvalue` and `mrstr`.
+// in the same message. The result lacks nothing.
 LoadedSetup readSetupFile(const std::filesystem::path& path, const PopupItemCounts& itemCounts,
                           const SetupFallback& fallback);
 

@@ -18,22 +18,15 @@ namespace {
 
 using Variables = std::vector<std::pair<std::string, mat::Value>>;
 
-Variables setupVariables(const SetupFileValues& s) {
-    const auto number = [](int position) { return mat::Value::scalar(position); };
-    return {
-        {"cvalvevalue", number(s.cvalvevalue)},
-        {"cspringvalue", number(s.cspringvalue)},
-        {"cbleedvalue", number(s.cbleedvalue)},
-        {"chighvalue", number(s.chighvalue)},
-        {"rvalvevalue", number(s.rvalvevalue)},
-        {"rspringvalue", number(s.rspringvalue)},
-        {"rbleedvalue", number(s.rbleedvalue)},
-        {"rhighvalue", number(s.rhighvalue)},
-        {"mrstr", mat::Value::text(s.mrstr)},
-        {"internalstr", mat::Value::text(s.internalstr)},
-        {"externalstr", mat::Value::text(s.externalstr)},
-        {"pistonstr", mat::Value::text(s.pistonstr)},
-    };
+Variables setupVariables(const DamperSetup& s) {
+    Variables variables;
+    for (const SetupPopupControl& row : setupPopups) {
+        variables.emplace_back(row.fileVariable, mat::Value::scalar((s.*row.choice).position));
+    }
+    for (const SetupFieldControl& row : setupFields) {
+        variables.emplace_back(row.fileVariable, mat::Value::text(s.*row.text));
+    }
+    return variables;
 }
 
 // A file written completely reads back to every value that was meant to be in it; anything
@@ -63,7 +56,7 @@ std::filesystem::path temporaryBeside(const std::filesystem::path& target) {
 
 }  // namespace
 
-void writeSetupFile(const std::filesystem::path& path, const SetupFileValues& setup) {
+void writeSetupFile(const std::filesystem::path& path, const DamperSetup& setup) {
     const Variables variables = setupVariables(setup);
     const std::filesystem::path temporary = temporaryBeside(path);
     const auto fail = [&](const std::string& reason) {

@@ -35,28 +35,26 @@ PopupChoice choice(const std::vector<std::string>& items, int position, const ch
     return {position, items[std::size_t(position - 1)]};
 }
 
-template <typename T>
-const T& required(const std::optional<T>& value, const char* variable, const char* meaning,
-                  const std::filesystem::path& file) {
-    if (!value) {
+// Without `variable` the damper cannot be computed.
+void requirePresent(const LoadedSetup& loaded, const char* variable, const std::string& meaning,
+                    const std::filesystem::path& file) {
+    if (loaded.lacks(variable)) {
         throw Error("The damper set-up file " + file.string() + " holds no " + variable + " (" +
                     meaning + "): the damper cannot be computed without it.");
     }
-    return *value;
 }
 
 }  // namespace
 
+std::string SetupPopupItems::layoutFileName() {
+    return std::string(mainWindowLayout) + ".mat";
+}
+
 SetupPopupItems SetupPopupItems::fromLayout(const mat::File& layout) {
     SetupPopupItems items;
-    items.compressionValve = itemList(layout, "mat20", "CompressionValve");
-    items.compressionSpring = itemList(layout, "mat14", "CompressionSpring");
-    items.lsc = itemList(layout, "mat3", "LSC");
-    items.hsc = itemList(layout, "mat2", "HSC");
-    items.reboundValve = itemList(layout, "mat21", "ReboundValve");
-    items.reboundSpring = itemList(layout, "mat15", "ReboundSpring");
-    items.lsr = itemList(layout, "mat4", "LSR");
-    items.hsr = itemList(layout, "mat5", "HSR");
+    for (std::size_t i = 0; i < setupPopups.size(); ++i) {
+        items.lists[i] = itemList(layout, setupPopups[i].layoutItems, setupPopups[i].tag);
+    }
     return items;
 }
 
@@ -65,36 +63,36 @@ SetupPopupItems SetupPopupItems::load(const std::filesystem::path& layoutFile) {
 }
 
 PopupItemCounts SetupPopupItems::counts() const {
-    return {compressionValve.size(), compressionSpring.size(), lsc.size(), hsc.size(),
-            reboundValve.size(),     reboundSpring.size(),     lsr.size(), hsr.size()};
+    PopupItemCounts counts{};
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        counts[i] = lists[i].size();
+    }
+    return counts;
 }
 
 BranchPopups SetupPopupItems::branch(DamperBranch which) const {
-    if (which == DamperBranch::compression) {
-        return {compressionValve, compressionSpring, hsc, lsc};
-    }
-    return {reboundValve, reboundSpring, hsr, lsr};
+    // Positions in `setupPopups`: valve, spring, low-speed and high-speed adjuster of
+    // compression, then the same of rebound.
+    static_assert(std::string_view(setupPopups[2].tag) == "LSC" &&
+                  std::string_view(setupPopups[7].tag) == "HSR");
+    const std::size_t first = which == DamperBranch::compression ? 0 : 4;
+    return {lists[first], lists[first + 1], lists[first + 3], lists[first + 2]};
 }
 
-DamperSetup damperSetup(const LoadedSetup& s, const SetupPopupItems& items,
+DamperSetup damperSetup(const LoadedSetup& loaded, const SetupPopupItems& items,
                         const std::filesystem::path& file) {
-    const int lscPosition = required(s.cbleedvalue, "cbleedvalue", "the position in \"LSC\"", file);
-    const std::string& motionRatio =
-        required(s.mrstr, "mrstr", "the text of the motion ratio", file);
-    DamperSetup d;
-    d.compressionValve = choice(items.compressionValve, s.cvalvevalue, "CompressionValve", file);
-    d.compressionSpring =
-        choice(items.compressionSpring, s.cspringvalue, "CompressionSpring", file);
-    d.lsc = choice(items.lsc, lscPosition, "LSC", file);
-    d.hsc = choice(items.hsc, s.chighvalue, "HSC", file);
-    d.reboundValve = choice(items.reboundValve, s.rvalvevalue, "ReboundValve", file);
-    d.reboundSpring = choice(items.reboundSpring, s.rspringvalue, "ReboundSpring", file);
-    d.lsr = choice(items.lsr, s.rbleedvalue, "LSR", file);
-    d.hsr = choice(items.hsr, s.rhighvalue, "HSR", file);
-    d.motionRatio = motionRatio;
-    d.internalShaft = s.internalstr;
-    d.externalShaft = s.externalstr;
-    d.piston = s.pistonstr;
+    for (const SetupPopupControl& row : setupPopups) {
+        requirePresent(loaded, row.fileVariable, "the position in \"" + std::string(row.tag) + "\"",
+                       file);
+    }
+    for (const SetupFieldControl& row : setupFields) {
+        requirePresent(loaded, row.fileVariable, "the text of " + std::string(row.meaning), file);
+    }
+    DamperSetup d = loaded.setup;
+    for (std::size_t i = 0; i < setupPopups.size(); ++i) {
+        const SetupPopupControl& row = setupPopups[i];
+        d.*row.choice = choice(items.lists[i], (loaded.setup.*row.choice).position, row.tag, file);
+    }
     return d;
 }
 

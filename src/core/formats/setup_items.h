@@ -12,22 +12,17 @@
 #include "core/formats/setup_file.h"
 #include "core/matfile/matfile.h"
 #include "core/setup_finder.h"
+#include "core/setup_controls.h"
 
 namespace kav {
 
-// The item lists of the eight set-up popups of the main window.
+// The item lists of the eight set-up popups of the main window, in the order of
+// `setupPopups`, each from the layout variable the table names.
 struct SetupPopupItems {
-    std::vector<std::string> compressionValve;   // "CompressionValve", layout variable mat20
-    std::vector<std::string> compressionSpring;  // "CompressionSpring", mat14
-    std::vector<std::string> lsc;                // "LSC", mat3
-    std::vector<std::string> hsc;                // "HSC", mat2
-    std::vector<std::string> reboundValve;       // "ReboundValve", mat21
-    std::vector<std::string> reboundSpring;      // "ReboundSpring", mat15
-    std::vector<std::string> lsr;                // "LSR", mat4
-    std::vector<std::string> hsr;                // "HSR", mat5
+    PerSetupPopup<std::vector<std::string>> lists;
 
-    // The main window's layout file in the working folder.
-    static constexpr const char* layoutFileName = "kavplm_interface_v20CT.mat";
+    // The main window's layout file in the working folder: "kavplm_interface_v20CT.mat".
+    static std::string layoutFileName();
 
     // Takes the eight lists from a layout file. Throws kav::Error naming the file and the
     // variable that is missing or is not a list of texts.

@@ -7,8 +7,8 @@
 #include <csignal>
 #include <fstream>
 
-#include "core/file_bytes.h"
 #include "core/error.h"
+#include "core/file_bytes.h"
 #include "core/matfile/matfile.h"
 #include "temp_folder.h"
 
@@ -31,6 +31,28 @@ std::string loadError(const std::filesystem::path& path, const PopupItemCounts& 
     return "(loaded)";
 }
 
+// The eight positions in the file's order, -1 for one the file lacks.
+std::array<int, 8> positionsOf(const LoadedSetup& s) {
+    std::array<int, 8> positions{};
+    for (std::size_t i = 0; i < setupPopups.size(); ++i) {
+        const SetupPopupControl& row = setupPopups[i];
+        positions[i] = s.lacks(row.fileVariable) ? -1 : (s.setup.*row.choice).position;
+    }
+    return positions;
+}
+
+// A set-up of the given positions and texts, both in the file's order.
+DamperSetup setupOf(const std::array<int, 8>& positions, const std::array<const char*, 4>& texts) {
+    DamperSetup setup;
+    for (std::size_t i = 0; i < setupPopups.size(); ++i) {
+        (setup.*setupPopups[i].choice).position = positions[i];
+    }
+    for (std::size_t i = 0; i < setupFields.size(); ++i) {
+        setup.*setupFields[i].text = texts[i];
+    }
+    return setup;
+}
+
 class SetupFolder : public ::testing::Test {
 protected:
     testing::TempFolder folder_;
@@ -48,14 +70,11 @@ class OtherWriters : public ::testing::TestWithParam<WrittenElsewhere> {};
 TEST_P(OtherWriters, LoadEveryValue) {
     const WrittenElsewhere& w = GetParam();
     const LoadedSetup s = readSetupFile(otherWriters / w.file, roomy);
-    EXPECT_EQ(
-        (std::array<int, 8>{s.cvalvevalue, s.cspringvalue, s.cbleedvalue.value_or(-1), s.chighvalue,
-                            s.rvalvevalue, s.rspringvalue, s.rbleedvalue, s.rhighvalue}),
-        w.positions);
-    EXPECT_EQ(s.mrstr.value_or("(missing)"), w.texts[0]);
-    EXPECT_EQ(s.internalstr, w.texts[1]);
-    EXPECT_EQ(s.externalstr, w.texts[2]);
-    EXPECT_EQ(s.pistonstr, w.texts[3]);
+    EXPECT_EQ(positionsOf(s), w.positions);
+    EXPECT_EQ(s.lacks("mrstr") ? "(missing)" : s.setup.motionRatio, w.texts[0]);
+    EXPECT_EQ(s.setup.internalShaft, w.texts[1]);
+    EXPECT_EQ(s.setup.externalShaft, w.texts[2]);
+    EXPECT_EQ(s.setup.piston, w.texts[3]);
     EXPECT_FALSE(s.shockData.has_value());
 }
 
@@ -73,7 +92,7 @@ TEST(SetupFile, ShockDataComesWithTheSetup) {
     ASSERT_TRUE(s.shockData.has_value());
     EXPECT_EQ(s.shockData->velocity, (Vector{-0.2, -0.1, 0, 0.1, 0.2, 0.1, 0, -0.1}));
     EXPECT_EQ(s.shockData->force, (Vector{-900, -500, 12, 480, 950, 470, 10, -520}));
-    EXPECT_EQ(s.pistonstr, "46");
+    EXPECT_EQ(s.setup.piston, "46");
 }
 
 TEST(SetupFile, WrongTypesAreAllListedInOneMessage) {
@@ -113,8 +132,8 @@ TEST(SetupFile, UnreadableFilesNameTheFileAndTheReason) {
 
 TEST(SetupFile, PositionsBeyondThePopupsAreRefused) {
     PopupItemCounts older = roomy;
-    older.lsc = 10;
-    older.hsr = 4;
+    older[2] = 10;  // "LSC"
+    older[7] = 4;   // "HSR"
     const std::string message = loadError(otherWriters / "setup_v6.mat", older);
     EXPECT_THAT(
         message,
@@ -125,8 +144,8 @@ TEST(SetupFile, PositionsBeyondThePopupsAreRefused) {
 }
 
 // The set-up of the main window right after start-up.
-SetupFileValues startSetup() {
-    return {3, 2, 31, 11, 3, 2, 31, 11, "1", "12", "12", "36"};
+DamperSetup startSetup() {
+    return setupOf({3, 2, 31, 11, 3, 2, 31, 11}, {"1", "12", "12", "36"});
 }
 
 TEST_F(SetupFolder, SaveWritesTheTwelveVariablesInOrder) {
@@ -144,25 +163,23 @@ TEST_F(SetupFolder, SaveWritesTheTwelveVariablesInOrder) {
 }
 
 TEST_F(SetupFolder, SaveThenLoadRestoresEveryValueAsTyped) {
-    const SetupFileValues saved{5, 4, 1, 21, 7, 6, 41, 1, "1.15", "", "12.70", "abc"};
+    const DamperSetup saved = setupOf({5, 4, 1, 21, 7, 6, 41, 1}, {"1.15", "", "12.70", "abc"});
     writeSetupFile(dir_ / "typed.mat", saved);
     const LoadedSetup s = readSetupFile(dir_ / "typed.mat", roomy);
-    EXPECT_EQ(
-        (std::array<int, 8>{s.cvalvevalue, s.cspringvalue, s.cbleedvalue.value_or(-1), s.chighvalue,
-                            s.rvalvevalue, s.rspringvalue, s.rbleedvalue, s.rhighvalue}),
-        (std::array<int, 8>{5, 4, 1, 21, 7, 6, 41, 1}));
-    EXPECT_EQ(s.mrstr, std::optional<std::string>("1.15"));
-    EXPECT_EQ(s.internalstr, "");
-    EXPECT_EQ(s.externalstr, "12.70");
-    EXPECT_EQ(s.pistonstr, "abc");
+    EXPECT_EQ(positionsOf(s), (std::array<int, 8>{5, 4, 1, 21, 7, 6, 41, 1}));
+    EXPECT_TRUE(s.lacking.empty());
+    EXPECT_EQ(s.setup.motionRatio, "1.15");
+    EXPECT_EQ(s.setup.internalShaft, "");
+    EXPECT_EQ(s.setup.externalShaft, "12.70");
+    EXPECT_EQ(s.setup.piston, "abc");
 }
 
 TEST_F(SetupFolder, SavingReplacesAnEarlierFile) {
     writeSetupFile(dir_ / "a.mat", startSetup());
-    SetupFileValues changed = startSetup();
-    changed.mrstr = "2";
+    DamperSetup changed = startSetup();
+    changed.motionRatio = "2";
     writeSetupFile(dir_ / "a.mat", changed);
-    EXPECT_EQ(readSetupFile(dir_ / "a.mat", roomy).mrstr, std::optional<std::string>("2"));
+    EXPECT_EQ(readSetupFile(dir_ / "a.mat", roomy).setup.motionRatio, "2");
 }
 
 // A save that cannot complete (here: the process may write no more than a few hundred bytes
@@ -205,11 +222,10 @@ TEST_F(SetupFolder, OptionalVariablesMayBeMissingOthersMayNot) {
                       {"externalstr", mat::Value::text("12")},
                       {"pistonstr", mat::Value::text("36")}});
     const LoadedSetup s = readSetupFile(file, roomy);
-    EXPECT_EQ(s.cvalvevalue, 3);  // int32 and uint8 written by another program
-    EXPECT_EQ(s.cspringvalue, 2);
-    EXPECT_FALSE(s.cbleedvalue.has_value());
-    EXPECT_FALSE(s.mrstr.has_value());
-    EXPECT_EQ(s.internalstr, "");  // an empty char array
+    EXPECT_EQ(s.setup.compressionValve.position, 3);  // int32 and uint8 written by another program
+    EXPECT_EQ(s.setup.compressionSpring.position, 2);
+    EXPECT_EQ(s.lacking, (std::vector<std::string>{"cbleedvalue", "mrstr"}));
+    EXPECT_EQ(s.setup.internalShaft, "");  // an empty char array
 }
 
 TEST_F(SetupFolder, LoadTakesEarlierValuesForWhatAFileLacks) {
@@ -240,16 +256,17 @@ TEST_F(SetupFolder, LoadTakesEarlierValuesForWhatAFileLacks) {
     variables.push_back({"pistonstr", mat::Value::text("36")});
     mat::write(file, variables);
     const LoadedSetup earlier = readSetupFile(file, roomy, SetupFallback{12, "1.15"});
-    EXPECT_EQ(earlier.cbleedvalue, std::optional<int>(12));
-    EXPECT_EQ(earlier.mrstr, std::optional<std::string>("1.15"));
+    EXPECT_TRUE(earlier.lacking.empty());
+    EXPECT_EQ(earlier.setup.lsc.position, 12);
+    EXPECT_EQ(earlier.setup.motionRatio, "1.15");
 
     // What the file holds wins over the earlier values.
     variables.push_back({"cbleedvalue", mat::Value::scalar(31)});
     variables.push_back({"mrstr", mat::Value::text("2")});
     mat::write(file, variables);
     const LoadedSetup own = readSetupFile(file, roomy, SetupFallback{12, "1.15"});
-    EXPECT_EQ(own.cbleedvalue, std::optional<int>(31));
-    EXPECT_EQ(own.mrstr, std::optional<std::string>("2"));
+    EXPECT_EQ(own.setup.lsc.position, 31);
+    EXPECT_EQ(own.setup.motionRatio, "2");
 }
 
 TEST_F(SetupFolder, MalformedValuesAreListed) {

@@ -30,7 +30,7 @@ struct Data {
 };
 
 Data load(const std::filesystem::path& folder) {
-    const auto items = kav::SetupPopupItems::load(folder / kav::SetupPopupItems::layoutFileName);
+    const auto items = kav::SetupPopupItems::load(folder / kav::SetupPopupItems::layoutFileName());
     Data d{kav::loadValvingMatrix(folder / kav::ValvingMatrix::fileName),
            kav::loadBleedData(folder / kav::BleedData::fileName),
            {}};

@@ -79,7 +79,7 @@ void appendRows(std::string& out, const std::string* setup, const char* branch,
 std::string matchOutput(const Options& o) {
     const Target target = readTarget(o);
     const SetupPopupItems items =
-        SetupPopupItems::load(o.workdir / SetupPopupItems::layoutFileName);
+        SetupPopupItems::load(o.workdir / SetupPopupItems::layoutFileName());
     const ValvingMatrix matrix = loadValvingMatrix(o.workdir / ValvingMatrix::fileName);
     const BleedData bleedData = loadBleedData(o.workdir / BleedData::fileName);
     const bool several = o.setupFiles.size() > 1;

@@ -8,10 +8,12 @@
 // does not load matio and the many libraries it brings.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -117,15 +119,23 @@ private:
     std::string otherKind_;                // ValueClass::Other: what the file held
 };
 
+// The most memory, in bytes, that the values read from one MAT-file may take: hundreds of
+// times the sample valving matrix and bleed data, yet small beside the memory of any
+// computer the program runs on. A file whose values would need more is refused, whatever its
+// own size (a few hundred compressed bytes can declare millions of empty cells).
+inline constexpr std::uint64_t valueBudget = std::uint64_t{256} << 20;
+
 // The variables of one MAT-file, read whole.
 class File {
 public:
-    // Reads every variable of the file. A missing, unreadable or malformed file is a
-    // kav::Error that names the file and gives the reason.
-    static File read(const std::filesystem::path& path);
+    // Reads every variable of the file. A missing, unreadable or malformed file, or one whose
+    // values would take more than `budget` bytes of memory, is a kav::Error that names the
+    // file and gives the reason (and the variable, where there is one).
+    static File read(const std::filesystem::path& path, std::uint64_t budget = valueBudget);
     // The variables of a MAT-file whose bytes are already in memory; `path` names it in
     // messages. Throws kav::Error as read() does.
-    static File fromBytes(const std::filesystem::path& path, std::span<const unsigned char> bytes);
+    static File fromBytes(const std::filesystem::path& path, std::span<const unsigned char> bytes,
+                          std::uint64_t budget = valueBudget);
 
     const std::filesystem::path& path() const { return path_; }
     bool has(std::string_view name) const;
@@ -135,8 +145,11 @@ public:
     std::vector<std::string> names() const;
 
 private:
+    const Value* find(std::string_view name) const;
+
     std::filesystem::path path_;
     std::vector<std::pair<std::string, Value>> variables_;
+    std::unordered_map<std::string, std::size_t> index_;  // name -> place in variables_
 };
 
 enum class Compression { None, Zlib };

@@ -8,9 +8,10 @@
 #include <optional>
 #include <system_error>
 
-#include "core/file_bytes.h"
-#include "core/error.h"
 #include "core/curve_sampling.h"
+#include "core/error.h"
+#include "core/file_bytes.h"
+#include "core/shown_text.h"
 
 namespace kav {
 
@@ -29,6 +30,14 @@ std::string fixed(double value, int decimals) {
     const auto [end, ec] =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     return ec == std::errc() ? std::string(buffer, end) : std::string("nan");
+}
+
+// A velocity in a message: three decimals as in the export (7.970), but at most six
+// significant digits, so that a velocity of 1e300 or 0.000256 reads as such.
+std::string shownVelocity(double value) {
+    const double magnitude = std::fabs(value);
+    return magnitude == 0.0 || (magnitude >= 0.001 && magnitude < 1000.0) ? fixed(value, 3)
+                                                                          : messageNumber(value);
 }
 
 const char* velocityUnit(bool siUnits) {
@@ -62,8 +71,8 @@ std::string shortfall(const char* branch, const Vector& velocity, const Vector& 
         largest = std::fmax(largest, velocity[i]);
     }
     const double needed = exportVelocities(siUnits).back();
-    return text + "reaches only " + fixed(largest, 3) + " " + velocityUnit(siUnits) +
-           " at the wheel; the export needs a sample above " + fixed(needed, 3) + " " +
+    return text + "reaches only " + shownVelocity(largest) + " " + velocityUnit(siUnits) +
+           " at the wheel; the export needs a sample above " + shownVelocity(needed) + " " +
            velocityUnit(siUnits) + ".";
 }
 

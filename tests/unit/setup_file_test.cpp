@@ -7,8 +7,8 @@
 #include <csignal>
 #include <fstream>
 
-#include "core/file_bytes.h"
 #include "core/error.h"
+#include "core/file_bytes.h"
 #include "core/matfile/matfile.h"
 #include "temp_folder.h"
 
@@ -189,6 +189,60 @@ TEST_F(SetupFolder, AFailedSaveLeavesTheExistingFileAsItWas) {
     EXPECT_THAT(message, HasSubstr("The damper set-up could not be saved to " + file.string()));
     EXPECT_THAT(message, HasSubstr("The existing file was left as it was."));
     EXPECT_EQ(readFileBytes(file), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
+}
+
+// Saving over a file keeps what the user had: its permissions (a set-up shared read-only with
+// the team stays so), and a symbolic link stays a link to the file it leads to, which takes
+// the new set-up.
+TEST_F(SetupFolder, SavingOverAFileKeepsItsPermissionsAndLinks) {
+    namespace fs = std::filesystem;
+    const fs::path file = dir_ / "shared.mat";
+    writeSetupFile(file, startSetup());
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_directory(dir_ / "team");
+    const fs::path target = dir_ / "team" / "front.mat";
+    writeSetupFile(target, startSetup());
+    fs::create_symlink(fs::path("team") / "front.mat", dir_ / "link.mat");
+
+    SetupFileValues changed = startSetup();
+    changed.mrstr = "1.15";
+    writeSetupFile(file, changed);
+    writeSetupFile(dir_ / "link.mat", changed);
+
+    EXPECT_EQ(fs::status(file).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(readSetupFile(file, roomy).mrstr, std::optional<std::string>("1.15"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.mat"));
+    EXPECT_EQ(readSetupFile(target, roomy).mrstr, std::optional<std::string>("1.15"));
+    // Nothing but the files themselves is left in the folders.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 3);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "team"), {}), 1);
+}
+
+// The temporary name is short: a name as long as the file system allows (255 bytes) still
+// saves; a failed save names only the file the user chose.
+TEST_F(SetupFolder, LongNamesSaveAndTemporaryNamesStayHidden) {
+    const std::filesystem::path file = dir_ / (std::string(240, 'k') + ".mat");
+    writeSetupFile(file, startSetup());
+    EXPECT_EQ(readSetupFile(file, roomy).pistonstr, "36");
+
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const rlimit small{200, old.rlim_max};
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string message;
+    try {
+        writeSetupFile(dir_ / "new.mat", startSetup());
+    } catch (const Error& e) {
+        message = e.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_THAT(message, HasSubstr("The damper set-up could not be saved to " +
+                                   (dir_ / "new.mat").string()));
+    EXPECT_THAT(message, ::testing::Not(HasSubstr(".kav-")));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
 }
 

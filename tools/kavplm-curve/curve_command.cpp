@@ -6,10 +6,11 @@
 #include <optional>
 #include <ostream>
 
+#include "core/damper_synthesis.h"
+#include "core/error.h"
 #include "core/export_block.h"
 #include "core/formats/setup_items.h"
-#include "core/error.h"
-#include "core/damper_synthesis.h"
+#include "core/shown_text.h"
 #include "core/valving_data.h"
 
 namespace kav::curvecmd {
@@ -161,7 +162,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     try {
         text = curveOutput(options);
     } catch (const std::exception& e) {
-        err << program << ": " << e.what() << "\n";
+        err << program << ": " << shownMessage(e.what()) << "\n";
         return exitFailure;
     }
     if (!out.write(text.data(), std::streamsize(text.size())).flush()) {

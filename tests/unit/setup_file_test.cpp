@@ -337,6 +337,31 @@ TEST_F(SetupFolder, MalformedValuesAreListed) {
                   "ShockData.Speed_1.Force.Data has 2");
 }
 
+// Texts that no one can type: line breaks in the motion ratio would add lines to the label
+// lines of the curve and so to the export block; ESC would reach the terminal.
+TEST_F(SetupFolder, TextsWithControlCharactersAreRefusedShownEscaped) {
+    const std::filesystem::path file = dir_ / "breaks.mat";
+    mat::write(file, {{"cvalvevalue", mat::Value::scalar(3)},
+                      {"cspringvalue", mat::Value::scalar(2)},
+                      {"cbleedvalue", mat::Value::scalar(31)},
+                      {"chighvalue", mat::Value::scalar(11)},
+                      {"rvalvevalue", mat::Value::scalar(3)},
+                      {"rspringvalue", mat::Value::scalar(2)},
+                      {"rbleedvalue", mat::Value::scalar(31)},
+                      {"rhighvalue", mat::Value::scalar(11)},
+                      {"mrstr", mat::Value::text("1\r\n\r\n\r\n")},
+                      {"internalstr", mat::Value::text("12")},
+                      {"externalstr", mat::Value::text("1\u00b72")},
+                      {"pistonstr", mat::Value::text(std::string("3\x1b]0;x\a6\0", 9))}});
+    EXPECT_EQ(loadError(file),
+              "The damper set-up file " + file.string() +
+                  " cannot be loaded:"
+                  "\n- mrstr (the text of \"motionratio\") is '1\\r\\n\\r\\n\\r\\n', whose "
+                  "character 2 is a control character, which cannot be typed"
+                  "\n- pistonstr (the text of \"piston\") is '3\\e]0;x\\x076\\0', whose "
+                  "character 2 is a control character, which cannot be typed");
+}
+
 TEST(SetupFileName, MatIsAddedToANameWithoutExtension) {
     EXPECT_EQ(withMatExtension("/d/setup"), std::filesystem::path("/d/setup.mat"));
     EXPECT_EQ(withMatExtension("/d/setup.mat"), std::filesystem::path("/d/setup.mat"));

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -154,13 +155,21 @@ private:
 
 enum class Compression { None, Zlib };
 
+// A check of the complete new file, read back, before it replaces the old one; throws
+// kav::Error saying what is wrong.
+using WrittenCheck = std::function<void(const File& written)>;
+
 // Writes the variables, in order, to a new Level 5 MAT-file at `path`, replacing a file of
-// that name. The file is written under a temporary name next to it and renamed over the
-// target only when complete, so a failed write leaves an existing file as it was. The same
-// variables give the same bytes. Throws kav::Error naming the file (or the variable that
-// cannot be written) on failure.
+// that name. Saving keeps what the user had: the file is written under a short temporary
+// name in the same folder, read back (and checked by `check`, when given), given the old
+// file's permissions and, where the system allows, its owner, flushed to the disk, and only
+// then renamed over the target, whose folder is flushed too. A `path` that is a symbolic link
+// is written through: the file it leads to is replaced and the link stays. A failed write
+// leaves an existing file as it was and no temporary file behind. The same variables give the
+// same bytes. Throws kav::Error naming the file (never the temporary name) and the reason (a
+// full disk called one), or the variable that cannot be written.
 void write(const std::filesystem::path& path,
            const std::vector<std::pair<std::string, Value>>& variables,
-           Compression compression = Compression::None);
+           Compression compression = Compression::None, const WrittenCheck& check = {});
 
 }  // namespace kav::mat

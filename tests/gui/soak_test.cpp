@@ -32,6 +32,7 @@
 
 #include "core/file_bytes.h"
 #include "core/formats/setup_file.h"
+#include "core/shown_text.h"
 #include "program.h"
 
 namespace kav::test {
@@ -50,12 +51,52 @@ std::string contentOf(const fs::path& file) {
 }
 
 // What a hostile user types.
-const std::vector<std::string> typedTexts{
-    "36", "12", "1", "0", "10", "1.15", "46", "14", "2", "3", "7", "13", "0.5", "100", "-5",
-    "", " ", "abc", "1 2", "36mm", "1e300", "1e-300", "1e-307", "1e308", "-36", "-12", "nan",
-    "NaN", "inf", "-Inf", "<h1>Done</h1><img src=\"logo_plot.bmp\">", "1\r\n\r\n\r\n",
-    "\x1b[2J36", std::string("12\0", 3), "\xef\xbb\xbf" "36", "\xce\xa9", "40", "11.99999",
-    "0.0001", "99999", "1e9", "+3", ".5", "5.", "0x10"};
+const std::vector<std::string> typedTexts{"36",
+                                          "12",
+                                          "1",
+                                          "0",
+                                          "10",
+                                          "1.15",
+                                          "46",
+                                          "14",
+                                          "2",
+                                          "3",
+                                          "7",
+                                          "13",
+                                          "0.5",
+                                          "100",
+                                          "-5",
+                                          "",
+                                          " ",
+                                          "abc",
+                                          "1 2",
+                                          "36mm",
+                                          "1e300",
+                                          "1e-300",
+                                          "1e-307",
+                                          "1e308",
+                                          "-36",
+                                          "-12",
+                                          "nan",
+                                          "NaN",
+                                          "inf",
+                                          "-Inf",
+                                          "<h1>Done</h1><img src=\"logo_plot.bmp\">",
+                                          "1\r\n\r\n\r\n",
+                                          "\x1b[2J36",
+                                          std::string("12\0", 3),
+                                          "\xef\xbb\xbf"
+                                          "36",
+                                          "\xce\xa9",
+                                          "40",
+                                          "11.99999",
+                                          "0.0001",
+                                          "99999",
+                                          "1e9",
+                                          "+3",
+                                          ".5",
+                                          "5.",
+                                          "0x10"};
 
 class Soak {
 public:
@@ -85,10 +126,18 @@ public:
             QLineEdit* field = fields_[pick(fields_.size())];
             std::string typed = typedTexts[pick(typedTexts.size())];
             if (pick(4) == 0) {
-                typed = std::to_string(pick(60)) + (pick(2) ? "." + std::to_string(pick(100)) : "");
+                typed = std::to_string(pick(60));  // a plain number, now and then with decimals
+                if (pick(2) == 0) {
+                    typed += '.';
+                    typed += std::to_string(pick(100));
+                }
             }
             field->setText(QString::fromStdString(typed));
-            log("type " + field->objectName().toStdString() + " = '" + escaped(typed) + "'");
+            std::string what = "type " + field->objectName().toStdString() + " = ";
+            what += '\'';
+            what += shownText(typed);
+            what += '\'';
+            log(what);
         } else if (kind < 5) {
             QComboBox* popup = popups_[pick(popups_.size())];
             popup->setCurrentIndex(static_cast<int>(pick(popup->count())));
@@ -110,19 +159,20 @@ public:
         check(counter >= 1 && counter <= 15, "counter is " + std::to_string(counter));
         for (int i = 1; i < counter && i <= 14; ++i) {
             const CurveRecord& r = p.state.curve(i);
-            for (const Vector* v : {&r.cmpvelocity, &r.cmpforce, &r.rebvelocity, &r.rebforce,
-                                    &r.compression_velocity, &r.compression_force,
-                                    &r.rebound_velocity, &r.rebound_force}) {
-                for (double x : *v) {
-                    check(std::isfinite(x), "curve " + std::to_string(i) + " holds " +
-                                                std::to_string(x));
+            for (const Vector* v :
+                 {&r.cmpvelocity, &r.cmpforce, &r.rebvelocity, &r.rebforce, &r.compression_velocity,
+                  &r.compression_force, &r.rebound_velocity, &r.rebound_force}) {
+                if (!std::all_of(v->begin(), v->end(), [](double x) { return std::isfinite(x); })) {
+                    check(false,
+                          "curve " + std::to_string(i) + " holds a value that is not finite");
                 }
             }
         }
         for (const auto& line : p.state.plothandle->lines()) {
             for (const auto* values : {&line.x, &line.y}) {
-                for (double x : *values) {
-                    check(std::isfinite(x), "a drawn line holds " + std::to_string(x));
+                if (!std::all_of(values->begin(), values->end(),
+                                 [](double x) { return std::isfinite(x); })) {
+                    check(false, "a drawn line holds a value that is not finite");
                 }
             }
         }
@@ -150,21 +200,15 @@ public:
         }
         ADD_FAILURE() << problem_ << "\nafter " << log_.size() << " actions; reproduce with "
                       << "KAV_SOAK_SEED=" << seed << " KAV_SOAK_ACTIONS=" << actions
-                      << "\nthe sequence:\n" << steps;
+                      << "\nthe sequence:\n"
+                      << steps;
     }
 
     std::size_t errors() const { return p.ui.errors.size(); }
 
 private:
-    std::size_t pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_); }
-
-    static std::string escaped(const std::string& text) {
-        std::string out;
-        for (char c : text) {
-            const auto u = static_cast<unsigned char>(c);
-            out += u < 0x20 ? "\\x" + std::to_string(u) : std::string(1, c);
-        }
-        return out;
+    std::size_t pick(std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_);
     }
 
     void log(const std::string& what) { log_.push_back(what); }
@@ -182,9 +226,10 @@ private:
         std::ofstream(f / "damaged.mat") << "MATLAB 5.0 MAT-file, damaged" << std::string(200, 'x');
         std::ofstream(f / "table.txt") << "0 0 0\n1 100 -90\n2 210 -180\n3 330 -300\n";
         std::ofstream(f / "bad.txt") << "velocity force\n1 2\nabc\n";
-        std::ofstream(f / "roehrig.txt") << "Roehrig\n\n0, 0, 0, 0\n0.1, 100, 1, 2\n0.2, 150, 1, 2\n";
-        answers_ = {"good.mat", "damaged.mat", "table.txt", "bad.txt", "roehrig.txt",
-                    "saved.mat", "other.mat", "missing.mat"};
+        std::ofstream(f / "roehrig.txt")
+            << "Roehrig\n\n0, 0, 0, 0\n0.1, 100, 1, 2\n0.2, 150, 1, 2\n";
+        answers_ = {"good.mat",    "damaged.mat", "table.txt", "bad.txt",
+                    "roehrig.txt", "saved.mat",   "other.mat", "missing.mat"};
         setups_ = {{f / "good.mat", ""}, {f / "saved.mat", ""}, {f / "other.mat", ""}};
     }
 
@@ -205,10 +250,11 @@ private:
         } else {
             p.ui.answers.push_back(std::nullopt);  // cancelled
         }
-        const std::string name = button->objectName().toStdString() + " \"" +
-                                 button->text().toStdString() + "\"";
-        log("press " + name + (answer < answers_.size() ? " answering " + answers_[answer]
-                                                          : " cancelling any dialog"));
+        const std::string name =
+            button->objectName().toStdString() + " \"" + button->text().toStdString() + "\"";
+        log("press " + name +
+            (answer < answers_.size() ? " answering " + answers_[answer]
+                                      : " cancelling any dialog"));
         try {
             button->click();
         } catch (const std::exception& e) {
@@ -264,8 +310,8 @@ TEST(Soak, ALongRandomSessionKeepsTheProgramSound) {
             return;
         }
     }
-    std::cout << "soak: " << actions << " actions with seed " << seed << ", "
-              << soak.errors() << " refusals reported\n";
+    std::cout << "soak: " << actions << " actions with seed " << seed << ", " << soak.errors()
+              << " refusals reported\n";
 }
 
 }  // namespace

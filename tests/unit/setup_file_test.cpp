@@ -362,6 +362,20 @@ TEST_F(SetupFolder, TextsWithControlCharactersAreRefusedShownEscaped) {
                   "character 2 is a control character, which cannot be typed");
 }
 
+// Save writes no file that Load would refuse: a field holding a line break is named instead.
+TEST_F(SetupFolder, SaveRefusesTextsWithControlCharacters) {
+    SetupFileValues s = startSetup();
+    s.internalstr = "12\r\n";
+    try {
+        writeSetupFile(dir_ / "breaks.mat", s);
+        ADD_FAILURE() << "saved";
+    } catch (const Error& e) {
+        EXPECT_THAT(e.what(), HasSubstr("the text of \"internalshaft\" is '12\\r\\n', whose "
+                                        "character 3 is a control character"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "breaks.mat"));
+}
+
 TEST(SetupFileName, MatIsAddedToANameWithoutExtension) {
     EXPECT_EQ(withMatExtension("/d/setup"), std::filesystem::path("/d/setup.mat"));
     EXPECT_EQ(withMatExtension("/d/setup.mat"), std::filesystem::path("/d/setup.mat"));

@@ -10,6 +10,7 @@
 
 #include "core/error.h"
 #include "core/matfile/matfile.h"
+#include "core/shown_text.h"
 
 namespace kav {
 
@@ -45,11 +46,30 @@ void verifyWritten(const mat::File& back, const Variables& variables) {
     }
 }
 
+// A text with a control character (a line break, ESC, ...) is refused, as loading refuses
+// it: no file is written that the program could not load back.
+void checkTexts(const SetupFileValues& s) {
+    const std::pair<const std::string*, const char*> texts[] = {
+        {&s.mrstr, "motionratio"},
+        {&s.internalstr, "internalshaft"},
+        {&s.externalstr, "externalshaft"},
+        {&s.pistonstr, "piston"},
+    };
+    for (const auto& [text, field] : texts) {
+        if (const auto at = controlCharacterAt(*text)) {
+            throw Error(std::string("the text of \"") + field + "\" is '" + shownText(*text) +
+                        "', whose character " + std::to_string(*at) +
+                        " is a control character, which a set-up file cannot hold.");
+        }
+    }
+}
+
 }  // namespace
 
 void writeSetupFile(const std::filesystem::path& path, const SetupFileValues& setup) {
     const Variables variables = setupVariables(setup);
     try {
+        checkTexts(setup);
         mat::write(path, variables, mat::Compression::None,
                    [&](const mat::File& back) { verifyWritten(back, variables); });
     } catch (const Error& e) {

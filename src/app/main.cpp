@@ -7,11 +7,12 @@
 #include <filesystem>
 #include <iostream>
 
+#include "actions/processor.h"
 #include "actions/shared_state.h"
 #include "app/startup.h"
 #include "core/error.h"
+#include "core/shown_text.h"
 #include "platform/qt_user_interface.h"
-#include "actions/processor.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -31,8 +32,10 @@ int main(int argc, char* argv[]) {
     } catch (const kav::Error& e) {
         const std::string message =
             std::string("The program cannot start in ") + folder.string() + ":\n" + e.what();
-        std::cerr << message << '\n';
-        QMessageBox::critical(nullptr, "Varnell Racing", QString::fromStdString(message));
+        std::cerr << kav::shownMessage(message) << '\n';
+        auto box = kav::platform::errorMessageBox(nullptr, "Varnell Racing", message);
+        box->setIcon(QMessageBox::Critical);
+        box->exec();
         return 1;
     }
     ui.setOwner(figures.figure(kav::mainWindow));

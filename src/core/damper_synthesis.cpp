@@ -10,6 +10,7 @@
 
 #include "core/curve_interpolation.h"
 #include "core/error.h"
+#include "core/shown_text.h"
 
 namespace kav {
 
@@ -20,23 +21,19 @@ constexpr double pi = 3.141592653589793;
 // The grid points that the bleed ramp replaces: the grid must reach at least 99 N.
 constexpr std::size_t bleedRampPoints = 100;
 
-// The shortest text that reads back to the same double, for messages.
-std::string number(double value) {
-    std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return std::string(buffer.data(), result.ptr);
-}
-
-// Six significant digits, for areas in messages.
-std::string rounded(double value) {
-    std::array<char, 32> buffer{};
-    const int n = std::snprintf(buffer.data(), buffer.size(), "%.6g", value);
-    return std::string(buffer.data(), static_cast<std::size_t>(n));
-}
-
+// A typed or listed text in a message, in double quotes, its control characters escaped.
 std::string quoted(const std::string& text) {
-    return "\"" + text + "\"";
+    std::string out = shownText(text);
+    out.insert(out.begin(), '"');
+    out += '"';
+    return out;
 }
+
+// The field names of the four typed set-up texts, as the main window labels them.
+constexpr const char* motionRatioField = "Motion Ratio [W/D]";
+constexpr const char* pistonField = "Piston";
+constexpr const char* internalShaftField = "Internal Shaft";
+constexpr const char* externalShaftField = "External Shaft";
 
 // The numeric value of a typed field, named as the user sees it.
 double fieldValue(const std::string& text, const char* field) {
@@ -53,13 +50,32 @@ double annulusArea(double piston, double shaft) {
     return piston * piston * pi / 4 - shaft * shaft * pi / 4;
 }
 
+// A typed diameter in mm: a finite number (parseNumber gives no other) above 0, or for a
+// shaft also 0 (a damper without that shaft). A negative diameter is a typing error, even
+// though its square would give the area of the positive one.
+double diameterValue(const std::string& text, const char* field, bool mayBeZero) {
+    const double value = fieldValue(text, field);
+    if (value < 0.0 || (value == 0.0 && !mayBeZero)) {
+        throw Error(
+            std::string("The field \"") + field + "\" holds " + quoted(text) + ": a " +
+            (mayBeZero ? "shaft diameter must be 0 or more" : "diameter must be more than 0") +
+            " mm.");
+    }
+    return value;
+}
+
 double areaRatio(const DamperSetup& setup, const std::string& shaftText, const char* shaftField,
                  const char* side) {
-    const double piston = fieldValue(setup.piston, "Piston");
-    const double shaft = fieldValue(shaftText, shaftField);
+    const double piston = diameterValue(setup.piston, pistonField, false);
+    const double shaft = diameterValue(shaftText, shaftField, true);
     const double area = annulusArea(piston, shaft);
+    if (!std::isfinite(area)) {
+        throw Error(std::string("The ") + side + " piston area of the field \"Piston\" (" +
+                    quoted(setup.piston) + ") around the field \"" + shaftField + "\" (" +
+                    quoted(shaftText) + ") is beyond any number of mm\u00b2.");
+    }
     if (!(area > 0.0)) {
-        throw Error(std::string("The ") + side + " piston area is " + rounded(area) +
+        throw Error(std::string("The ") + side + " piston area is " + messageNumber(area) +
                     " mm\u00b2: the field \"Piston\" (" + quoted(setup.piston) +
                     ") must be larger than the field \"" + shaftField + "\" (" + quoted(shaftText) +
                     ").");
@@ -132,7 +148,7 @@ Vector checkedGrid(const Vector& dynoForce) {
     }
     Vector grid = forceGrid(dynoForce.back());
     if (grid.size() < bleedRampPoints) {
-        throw Error("the valving-matrix curve reaches only " + number(dynoForce.back()) +
+        throw Error("the valving-matrix curve reaches only " + messageNumber(dynoForce.back()) +
                     " N: its force grid has " + std::to_string(grid.size()) +
                     " points, and the bleed ramp needs at least 100 (a largest force of at "
                     "least 99 N).");
@@ -162,9 +178,9 @@ DataIndices dataIndices(const DamperSetup& s) {
 }
 
 double motionRatioValue(const DamperSetup& setup) {
-    const char* field = "Motion Ratio [W/D]";
+    const char* field = motionRatioField;
     const double value = fieldValue(setup.motionRatio, field);
-    if (!(value > 0.0)) {
+    if (!(value > 0.0) || !std::isfinite(value)) {
         throw Error(std::string("The field \"") + field + "\" holds " + quoted(setup.motionRatio) +
                     ": the motion ratio must be greater than 0.");
     }
@@ -172,9 +188,56 @@ double motionRatioValue(const DamperSetup& setup) {
 }
 
 AreaRatios areaRatios(const DamperSetup& setup) {
-    return {areaRatio(setup, setup.internalShaft, "Internal Shaft", "compression"),
-            areaRatio(setup, setup.externalShaft, "External Shaft", "rebound")};
+    return {areaRatio(setup, setup.internalShaft, internalShaftField, "compression"),
+            areaRatio(setup, setup.externalShaft, externalShaftField, "rebound")};
 }
+
+namespace {
+
+// A control character (a line break, ESC, ...) cannot be typed: a text holding one came from
+// a damaged or hostile set-up file, and its label lines would break the export block.
+void checkTypedTexts(const DamperSetup& setup) {
+    const std::pair<const std::string*, const char*> fields[] = {
+        {&setup.motionRatio, motionRatioField},
+        {&setup.internalShaft, internalShaftField},
+        {&setup.externalShaft, externalShaftField},
+        {&setup.piston, pistonField},
+    };
+    for (const auto& [text, field] : fields) {
+        if (const auto at = controlCharacterAt(*text)) {
+            throw Error(std::string("The field \"") + field + "\" holds " + quoted(*text) +
+                        ": character " + std::to_string(*at) +
+                        " is a control character, which a typed number cannot hold.");
+        }
+    }
+}
+
+// A curve is stored and drawn only when every value at the wheel is a finite number: huge or
+// tiny diameters and motion ratios can overflow the unit and area factors.
+void checkFiniteCurve(const CurveRecord& r, const DamperSetup& setup) {
+    const std::pair<const Vector*, const char*> parts[] = {
+        {&r.compression_velocity, "compression velocity"},
+        {&r.compression_force, "compression force"},
+        {&r.rebound_velocity, "rebound velocity"},
+        {&r.rebound_force, "rebound force"},
+    };
+    for (const auto& [values, what] : parts) {
+        for (std::size_t i = 0; i < values->size(); ++i) {
+            if (!std::isfinite((*values)[i])) {
+                throw Error(std::string("The set-up gives no finite curve: the ") + what +
+                            " at the wheel is " + messageNumber((*values)[i]) + " at point " +
+                            std::to_string(i + 1) + " of " + std::to_string(values->size()) +
+                            ". The typed fields: \"" + motionRatioField + "\" " +
+                            quoted(setup.motionRatio) + ", \"" + internalShaftField + "\" " +
+                            quoted(setup.internalShaft) + ", \"" + externalShaftField + "\" " +
+                            quoted(setup.externalShaft) + ", \"" + pistonField + "\" " +
+                            quoted(setup.piston) + ".");
+            }
+        }
+    }
+}
+
+}  // namespace
 
 ShimPart shimPart(const Vector& dynoVelocity, const Vector& dynoForce,
                   const Vector& referenceBleedVelocity, const Vector& referenceBleedForce) {
@@ -232,6 +295,7 @@ std::string curveLabel2(const DamperSetup& s) {
 CurveRecord synthesizeCurve(const ValvingMatrix& matrix, const BleedData& bleedData,
                             const DamperSetup& setup, int curveNumber, UnitFactors units) {
     // The typed entries first: a mistyped field is reported before any data are touched.
+    checkTypedTexts(setup);
     const DataIndices indices = dataIndices(setup);
     const double motionratio = motionRatioValue(setup);
     const AreaRatios ratios = areaRatios(setup);
@@ -260,6 +324,7 @@ CurveRecord synthesizeCurve(const ValvingMatrix& matrix, const BleedData& bleedD
     r.rebound_force = std::move(wheel.rebound_force);
     r.curveID1 = curveLabel1(curveNumber, setup);
     r.curveID2 = curveLabel2(setup);
+    checkFiniteCurve(r, setup);
     return r;
 }
 

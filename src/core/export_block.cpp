@@ -11,6 +11,7 @@
 #include "core/curve_sampling.h"
 #include "core/error.h"
 #include "core/file_bytes.h"
+#include "core/shown_text.h"
 
 namespace kav {
 
@@ -29,6 +30,14 @@ std::string fixed(double value, int decimals) {
     const auto [end, ec] =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     return ec == std::errc() ? std::string(buffer, end) : std::string("nan");
+}
+
+// A velocity in a message: three decimals as in the export (7.970), but at most six
+// significant digits, so that a velocity of 1e300 or 0.000256 reads as such.
+std::string shownVelocity(double value) {
+    const double magnitude = std::fabs(value);
+    return magnitude == 0.0 || (magnitude >= 0.001 && magnitude < 1000.0) ? fixed(value, 3)
+                                                                          : messageNumber(value);
 }
 
 // The force of one branch at every sampling velocity; none when some velocity has no sample
@@ -59,8 +68,9 @@ std::string shortfall(const char* branch, const Vector& velocity, const Vector& 
     }
     const double needed = exportVelocities(siUnits).back();
     const char* unit = velocityUnit(siUnits ? UnitSystem::SI : UnitSystem::US);
-    return text + "reaches only " + fixed(largest, 3) + " " + unit +
-           " at the wheel; the export needs a sample above " + fixed(needed, 3) + " " + unit + ".";
+    return text + "reaches only " + shownVelocity(largest) + " " + unit +
+           " at the wheel; the export needs a sample above " + shownVelocity(needed) + " " + unit +
+           ".";
 }
 
 void appendRows(std::string& block, const Samples& v, const Samples& c, const Samples& r) {

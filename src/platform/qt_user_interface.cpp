@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include "core/error.h"
+#include "core/shown_text.h"
 #include "platform/printing.h"
 
 namespace kav::platform {
@@ -89,8 +90,17 @@ bool QtUserInterface::print(Figure& window, PagePlacement placement, PrintRoute 
     return true;
 }
 
+std::unique_ptr<QMessageBox> errorMessageBox(QWidget* owner, const std::string& title,
+                                             const std::string& message) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, QString::fromStdString(title),
+                                             QString::fromStdString(shownMessage(message)),
+                                             QMessageBox::Ok, owner);
+    box->setTextFormat(Qt::PlainText);
+    return box;
+}
+
 void QtUserInterface::showError(const std::string& message) {
-    QMessageBox::warning(owner_, "Varnell Racing", QString::fromStdString(message));
+    errorMessageBox(owner_, "Varnell Racing", message)->exec();
 }
 
 void QtUserInterface::pause(int milliseconds) {

@@ -2,10 +2,20 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
+#include <string>
 
 #include "platform/user_interface.h"
 
+class QMessageBox;
+
 namespace kav::platform {
+
+// The message box of an error, over `owner`: its text shown as plain text (a file or a typed
+// field may hold "<h1>" or "<img src=...>", which must not be rendered) with control
+// characters escaped.
+std::unique_ptr<QMessageBox> errorMessageBox(QWidget* owner, const std::string& title,
+                                             const std::string& message);
 
 // Dialogs, printing and message boxes of the running program.
 class QtUserInterface : public UserInterface {

@@ -153,7 +153,8 @@ fs::path alteredSetup(const fs::path& folder, const std::string& variable,
             vars.emplace_back(name, *replacement);
         }
     }
-    const fs::path file = folder / ("altered_" + variable + ".mat");
+    static int made = 0;  // one file per call: a variable may be altered in several ways
+    const fs::path file = folder / ("altered_" + variable + std::to_string(++made) + ".mat");
     mat::write(file, vars);
     return file;
 }
@@ -165,6 +166,14 @@ TEST_F(CurveCommand, ErrorsSayWhatIsWrongAndPrintNothing) {
     const fs::path sixthValve = alteredSetup(folder.path(), "cvalvevalue", &six);
     const mat::Value letters = mat::Value::text("x1");
     const fs::path badPiston = alteredSetup(folder.path(), "pistonstr", &letters);
+    const mat::Value hugePiston = mat::Value::text("1e300");
+    const fs::path hugePistonFile = alteredSetup(folder.path(), "pistonstr", &hugePiston);
+    const mat::Value negative = mat::Value::text("-12");
+    const fs::path negativeShaft = alteredSetup(folder.path(), "internalstr", &negative);
+    const mat::Value tiny = mat::Value::text("1e-307");
+    const fs::path tinyRatio = alteredSetup(folder.path(), "mrstr", &tiny);
+    const mat::Value breaks = mat::Value::text("1\r\n\r\n");
+    const fs::path brokenRatio = alteredSetup(folder.path(), "mrstr", &breaks);
     // A working folder without bleed data.
     const fs::path noBleed = folder / "no-bleed";
     fs::create_directory(noBleed);
@@ -195,6 +204,23 @@ TEST_F(CurveCommand, ErrorsSayWhatIsWrongAndPrintNothing) {
          {"--workdir", workdir, badPiston.string()},
          1,
          "\"Piston\" holds \"x1\", which is not a number"},
+        {"piston beyond any area",
+         {"--workdir", workdir, hugePistonFile.string()},
+         1,
+         "piston area of the field \"Piston\" (\"1e300\")"},
+        {"negative shaft",
+         {"--workdir", workdir, negativeShaft.string()},
+         1,
+         "\"Internal Shaft\" holds \"-12\": a shaft diameter must be 0 or more mm."},
+        {"curve beyond any number",
+         {"--workdir", workdir, tinyRatio.string()},
+         1,
+         "The set-up gives no finite curve: the compression force at the wheel is inf"},
+        {"line breaks in the motion ratio",
+         {"--workdir", workdir, brokenRatio.string()},
+         1,
+         "mrstr (the text of \"motionratio\") is '1\\r\\n\\r\\n', whose character 2 is a "
+         "control character"},
         {"no bleed data", {"--workdir", noBleed.string(), d}, 1, BleedData::fileName},
         {"no working folder",
          {"--workdir", (folder / "nowhere").string(), d},

@@ -171,6 +171,38 @@ TEST(TypedNumbers, TheMotionRatioMustBePositive) {
     }
 }
 
+// A negative diameter would give the area of the positive one; a shaft may be 0 (no shaft).
+TEST(TypedNumbers, DiametersMustBePositiveShaftsMayBeZero) {
+    struct Case {
+        std::string DamperSetup::*field;
+        const char* typed;
+        const char* expected;  // "" when the set-up has areas
+    };
+    const std::vector<Case> cases{
+        {&DamperSetup::piston, "-36",
+         "The field \"Piston\" holds \"-36\": a diameter must be more than 0 mm."},
+        {&DamperSetup::piston, "0",
+         "The field \"Piston\" holds \"0\": a diameter must be more than 0 mm."},
+        {&DamperSetup::internalShaft, "-12",
+         "The field \"Internal Shaft\" holds \"-12\": a shaft diameter must be 0 or more mm."},
+        {&DamperSetup::externalShaft, "-0.5",
+         "The field \"External Shaft\" holds \"-0.5\": a shaft diameter must be 0 or more mm."},
+        {&DamperSetup::piston, "1e300",
+         "The compression piston area of the field \"Piston\" (\"1e300\") around the field "
+         "\"Internal Shaft\" (\"12\") is beyond any number of mm\u00b2."},
+        {&DamperSetup::internalShaft, "0", ""},
+    };
+    for (const Case& c : cases) {
+        DamperSetup s = defaultSetup();
+        s.*c.field = c.typed;
+        if (*c.expected == '\0') {
+            EXPECT_GT(areaRatios(s).compscale, 1.0) << c.typed;
+        } else {
+            EXPECT_EQ(errorOf([&] { areaRatios(s); }), c.expected) << c.typed;
+        }
+    }
+}
+
 // ---- one branch ----
 
 // Measured curves of a small damper: a bleed of 2000 N per m/s in parallel with a shim stack
@@ -446,6 +478,33 @@ TEST_F(SynthesizeCurve, ChoicesBeyondTheDataNameTheBranchAndThePosition) {
     s.compressionValve = {4, "C4"};
     EXPECT_THAT(errorOf([&] { synthesizeCurve(matrix, bleedData, s, 1, UnitFactors::si()); }),
                 HasSubstr("Compression curve (valve \"C4\""));
+}
+
+// Nothing that is not a finite number reaches a stored curve: a motion ratio of 1e-307 is a
+// number, but the forces at the wheel, divided by it, overflow.
+TEST_F(SynthesizeCurve, ACurveWithValuesBeyondAnyNumberIsRefused) {
+    DamperSetup s = defaultSetup();
+    s.motionRatio = "1e-307";
+    EXPECT_THAT(errorOf([&] { synthesizeCurve(matrix, bleedData, s, 1, UnitFactors::si()); }),
+                ::testing::MatchesRegex(
+                    "The set-up gives no finite curve: the compression force at the wheel is inf "
+                    "at point [0-9]+ of [0-9]+\\. The typed fields: \"Motion Ratio \\[W/D\\]\" "
+                    "\"1e-307\", \"Internal Shaft\" \"12\", \"External Shaft\" \"12\", "
+                    "\"Piston\" \"36\"\\."));
+}
+
+// A text with a line break or ESC comes only from a hostile file; its label lines would break
+// the export block, so it is refused, shown escaped.
+TEST_F(SynthesizeCurve, ControlCharactersInTypedTextsAreRefused) {
+    DamperSetup s = defaultSetup();
+    s.motionRatio = "1\r\n\r\n";
+    EXPECT_EQ(errorOf([&] { synthesizeCurve(matrix, bleedData, s, 1, UnitFactors::si()); }),
+              "The field \"Motion Ratio [W/D]\" holds \"1\\r\\n\\r\\n\": character 2 is a "
+              "control character, which a typed number cannot hold.");
+    s = defaultSetup();
+    s.piston = "3\x1b[2J6";
+    EXPECT_THAT(errorOf([&] { synthesizeCurve(matrix, bleedData, s, 1, UnitFactors::si()); }),
+                HasSubstr("\"Piston\" holds \"3\\e[2J6\""));
 }
 
 TEST_F(SynthesizeCurve, TypedEntriesAreCheckedBeforeTheData) {

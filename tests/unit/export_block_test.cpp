@@ -1,5 +1,6 @@
 #include "core/export_block.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -7,9 +8,9 @@
 #include <locale>
 #include <sstream>
 
+#include "core/error.h"
 #include "core/file_bytes.h"
 #include "core/formats/text_table.h"
-#include "core/error.h"
 #include "temp_folder.h"
 
 namespace kav {
@@ -125,6 +126,28 @@ TEST(ExportBlock, DecimalPointWhateverTheProcessLocale) {
     std::setlocale(LC_NUMERIC, cBefore.c_str());
     std::locale::global(before);
     EXPECT_EQ(block, labels(r) + usRows);
+}
+
+// Velocities far from the everyday ones are shown with six significant digits at most, not as
+// 0.000.
+TEST(ExportBlock, TheShortfallOfTinyAndHugeCurvesIsShownReadably) {
+    for (const auto& [factor, shown] :
+         {std::pair{2.56e-4, "compression branch reaches only 0.000256 inches/s"},
+          std::pair{3.2e-9, "compression branch reaches only 3.2e-09 inches/s"}}) {
+        CurveRecord r = exportRecord();
+        for (Vector* v : {&r.cmpvelocity, &r.rebvelocity}) {
+            const double last = v->back();
+            for (double& x : *v) {
+                x *= factor / (last * 39.37007874015748) * r.compscale / r.motionratio;
+            }
+        }
+        try {
+            exportBlock(r, 1, false);
+            ADD_FAILURE() << "no error for " << shown;
+        } catch (const Error& e) {
+            EXPECT_THAT(e.what(), ::testing::HasSubstr(shown));
+        }
+    }
 }
 
 TEST(ExportBlock, RefusesACurveThatNeverExceedsASamplingVelocity) {

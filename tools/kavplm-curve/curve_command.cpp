@@ -11,6 +11,7 @@
 #include "core/export_block.h"
 #include "core/formats/setup_items.h"
 #include "core/formats/valving_files.h"
+#include "core/shown_text.h"
 #include "core/valving_data.h"
 #include "kavplm-curve/match_command.h"
 
@@ -239,7 +240,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     try {
         text = commandOutput(options);
     } catch (const std::exception& e) {
-        err << program << ": " << e.what() << "\n";
+        err << program << ": " << shownMessage(e.what()) << "\n";
         return exitFailure;
     }
     if (!out.write(text.data(), std::streamsize(text.size())).flush()) {

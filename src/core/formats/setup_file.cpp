@@ -9,6 +9,7 @@
 
 #include "core/error.h"
 #include "core/matfile/matfile.h"
+#include "core/shown_text.h"
 
 namespace kav {
 
@@ -26,7 +27,7 @@ std::string numberText(double value) {
 // What a value is, for messages: "the text 'three'", "the number 1", "a 1x2 double".
 std::string described(const mat::Value& v) {
     if (v.isChar() && v.rows() == 1 && v.dims().size() == 2) {
-        return "the text '" + v.text() + "'";
+        return "the text '" + shownText(v.text()) + "'";
     }
     if (v.isNumeric() && v.valueClass() != mat::ValueClass::Logical && v.numel() == 1) {
         return "the number " + numberText(v.numbers()[0]);
@@ -91,7 +92,15 @@ std::optional<std::string> text(const mat::File& file, const SetupFieldControl& 
         problems.push_back(what + " is " + described(v) + ", not one line of text");
         return std::nullopt;
     }
-    return v.text();
+    // A line break, ESC or NUL cannot be typed into a field, and would break the label lines
+    // of the curve and the export block.
+    std::string typed = v.text();
+    if (const auto at = controlCharacterAt(typed)) {
+        problems.push_back(what + " is '" + shownText(typed) + "', whose character " +
+                           std::to_string(*at) + " is a control character, which cannot be typed");
+        return std::nullopt;
+    }
+    return typed;
 }
 
 }  // namespace

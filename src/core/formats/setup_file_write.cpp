@@ -3,7 +3,6 @@
 
 #include "core/formats/setup_file.h"
 
-#include <random>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -11,6 +10,7 @@
 
 #include "core/error.h"
 #include "core/matfile/matfile.h"
+#include "core/shown_text.h"
 
 namespace kav {
 
@@ -31,8 +31,7 @@ Variables setupVariables(const DamperSetup& s) {
 
 // A file written completely reads back to every value that was meant to be in it; anything
 // else (a disk that filled up, a write the library did not report) stops the save.
-void verifyWritten(const std::filesystem::path& written, const Variables& variables) {
-    const mat::File back = mat::File::read(written);
+void verifyWritten(const mat::File& back, const Variables& variables) {
     for (const auto& [name, value] : variables) {
         if (!back.has(name) || !(back.get(name) == value)) {
             throw Error("the file written does not read back: " + name + " differs");
@@ -40,16 +39,20 @@ void verifyWritten(const std::filesystem::path& written, const Variables& variab
     }
 }
 
-// A name in the same folder as `target` that no file has yet: the new file is written there
-// and takes the target's name only when it is complete.
-std::filesystem::path temporaryBeside(const std::filesystem::path& target) {
-    std::random_device random;
-    for (int attempt = 0;; ++attempt) {
-        std::filesystem::path name = target;
-        name += ".saving-" + std::to_string(random() % 1000000000u);
-        std::error_code ec;
-        if (!std::filesystem::exists(name, ec) || attempt == 20) {
-            return name;
+// A text with a control character (a line break, ESC, ...) is refused, as loading refuses
+// it: no file is written that the program could not load back.
+void checkTexts(const SetupFileValues& s) {
+    const std::pair<const std::string*, const char*> texts[] = {
+        {&s.mrstr, "motionratio"},
+        {&s.internalstr, "internalshaft"},
+        {&s.externalstr, "externalshaft"},
+        {&s.pistonstr, "piston"},
+    };
+    for (const auto& [text, field] : texts) {
+        if (const auto at = controlCharacterAt(*text)) {
+            throw Error(std::string("the text of \"") + field + "\" is '" + shownText(*text) +
+                        "', whose character " + std::to_string(*at) +
+                        " is a control character, which a set-up file cannot hold.");
         }
     }
 }
@@ -58,22 +61,15 @@ std::filesystem::path temporaryBeside(const std::filesystem::path& target) {
 
 void writeSetupFile(const std::filesystem::path& path, const DamperSetup& setup) {
     const Variables variables = setupVariables(setup);
-    const std::filesystem::path temporary = temporaryBeside(path);
-    const auto fail = [&](const std::string& reason) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        const bool kept = std::filesystem::is_regular_file(path, ignored);
-        throw Error("The damper set-up could not be saved to " + path.string() + ": " + reason +
-                    (kept ? " The existing file was left as it was." : ""));
-    };
     try {
-        mat::write(temporary, variables);
-        verifyWritten(temporary, variables);
-        std::filesystem::rename(temporary, path);
-    } catch (const std::filesystem::filesystem_error& e) {
-        fail(e.code().message() + ".");
+        checkTexts(setup);
+        mat::write(path, variables, mat::Compression::None,
+                   [&](const mat::File& back) { verifyWritten(back, variables); });
     } catch (const Error& e) {
-        fail(e.what());
+        std::error_code ignored;
+        const bool kept = std::filesystem::is_regular_file(path, ignored);
+        throw Error("The damper set-up could not be saved to " + path.string() + ": " + e.what() +
+                    (kept ? " The existing file was left as it was." : ""));
     }
 }
 

@@ -59,53 +59,51 @@ std::vector<unsigned char> readBytes(const fs::path& path) {
 
 }  // namespace
 
-File File::read(const fs::path& path) {
+File File::read(const fs::path& path, std::uint64_t budget) {
     try {
-        return fromBytes(path, readBytes(path));
+        return fromBytes(path, readBytes(path), budget);
     } catch (const std::bad_alloc&) {
         throw Error("The MAT-file " + quoted(path) + " is too large to be read into memory.");
     }
 }
 
-File File::fromBytes(const fs::path& path, std::span<const unsigned char> bytes) {
+File File::fromBytes(const fs::path& path, std::span<const unsigned char> bytes,
+                     std::uint64_t budget) {
     std::vector<std::pair<std::string, Value>> variables;
     try {
-        variables = detail::readVariables(path, bytes);
+        variables = detail::readVariables(path, bytes, budget);
     } catch (const std::bad_alloc&) {
         throw Error("The MAT-file " + quoted(path) + " is too large to be read into memory.");
     }
     File file;
     file.path_ = path;
+    file.variables_.reserve(variables.size());
+    file.index_.reserve(variables.size());
     for (auto& [name, value] : variables) {
-        // A name that occurs twice: the later variable wins, as when loading the file.
-        bool replaced = false;
-        for (auto& [known, old] : file.variables_) {
-            if (known == name) {
-                old = std::move(value);
-                replaced = true;
-            }
-        }
-        if (!replaced) {
-            file.variables_.emplace_back(name, std::move(value));
+        // A name that occurs twice: the later variable wins, as when loading the file, in the
+        // place of the first.
+        const auto [known, isNew] = file.index_.try_emplace(name, file.variables_.size());
+        if (isNew) {
+            file.variables_.emplace_back(std::move(name), std::move(value));
+        } else {
+            file.variables_[known->second].second = std::move(value);
         }
     }
     return file;
 }
 
+const Value* File::find(std::string_view name) const {
+    const auto found = index_.find(std::string(name));
+    return found == index_.end() ? nullptr : &variables_[found->second].second;
+}
+
 bool File::has(std::string_view name) const {
-    for (const auto& [known, value] : variables_) {
-        if (known == name) {
-            return true;
-        }
-    }
-    return false;
+    return find(name) != nullptr;
 }
 
 const Value& File::get(std::string_view name) const {
-    for (const auto& [known, value] : variables_) {
-        if (known == name) {
-            return value;
-        }
+    if (const Value* value = find(name)) {
+        return *value;
     }
     throw Error("The MAT-file " + quoted(path_) + " holds no variable \"" + std::string(name) +
                 "\".");

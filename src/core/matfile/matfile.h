@@ -8,10 +8,13 @@
 // does not load matio and the many libraries it brings.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -117,15 +120,23 @@ private:
     std::string otherKind_;                // ValueClass::Other: what the file held
 };
 
+// The most memory, in bytes, that the values read from one MAT-file may take: hundreds of
+// times the sample valving matrix and bleed data, yet small beside the memory of any
+// computer the program runs on. A file whose values would need more is refused, whatever its
+// own size (a few hundred compressed bytes can declare millions of empty cells).
+inline constexpr std::uint64_t valueBudget = std::uint64_t{256} << 20;
+
 // The variables of one MAT-file, read whole.
 class File {
 public:
-    // Reads every variable of the file. A missing, unreadable or malformed file is a
-    // kav::Error that names the file and gives the reason.
-    static File read(const std::filesystem::path& path);
+    // Reads every variable of the file. A missing, unreadable or malformed file, or one whose
+    // values would take more than `budget` bytes of memory, is a kav::Error that names the
+    // file and gives the reason (and the variable, where there is one).
+    static File read(const std::filesystem::path& path, std::uint64_t budget = valueBudget);
     // The variables of a MAT-file whose bytes are already in memory; `path` names it in
     // messages. Throws kav::Error as read() does.
-    static File fromBytes(const std::filesystem::path& path, std::span<const unsigned char> bytes);
+    static File fromBytes(const std::filesystem::path& path, std::span<const unsigned char> bytes,
+                          std::uint64_t budget = valueBudget);
 
     const std::filesystem::path& path() const { return path_; }
     bool has(std::string_view name) const;
@@ -135,19 +146,30 @@ public:
     std::vector<std::string> names() const;
 
 private:
+    const Value* find(std::string_view name) const;
+
     std::filesystem::path path_;
     std::vector<std::pair<std::string, Value>> variables_;
+    std::unordered_map<std::string, std::size_t> index_;  // name -> place in variables_
 };
 
 enum class Compression { None, Zlib };
 
+// A check of the complete new file, read back, before it replaces the old one; throws
+// kav::Error saying what is wrong.
+using WrittenCheck = std::function<void(const File& written)>;
+
 // Writes the variables, in order, to a new Level 5 MAT-file at `path`, replacing a file of
-// that name. The file is written under a temporary name next to it and renamed over the
-// target only when complete, so a failed write leaves an existing file as it was. The same
-// variables give the same bytes. Throws kav::Error naming the file (or the variable that
-// cannot be written) on failure.
+// that name. Saving keeps what the user had: the file is written under a short temporary
+// name in the same folder, read back (and checked by `check`, when given), given the old
+// file's permissions and, where the system allows, its owner, flushed to the disk, and only
+// then renamed over the target, whose folder is flushed too. A `path` that is a symbolic link
+// is written through: the file it leads to is replaced and the link stays. A failed write
+// leaves an existing file as it was and no temporary file behind. The same variables give the
+// same bytes. Throws kav::Error naming the file (never the temporary name) and the reason (a
+// full disk called one), or the variable that cannot be written.
 void write(const std::filesystem::path& path,
            const std::vector<std::pair<std::string, Value>>& variables,
-           Compression compression = Compression::None);
+           Compression compression = Compression::None, const WrittenCheck& check = {});
 
 }  // namespace kav::mat

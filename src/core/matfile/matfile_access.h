@@ -4,6 +4,7 @@
 // dimensions built straight from a file, and the character codes and struct elements as
 // they are stored.
 
+#include <cerrno>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -20,9 +21,17 @@ inline std::string quoted(const std::filesystem::path& path) {
     return '"' + path.string() + '"';
 }
 
-// The system's words for an error number ("No such file or directory").
+// The system's words for an error number ("No such file or directory"); a full disk is
+// called one, as the system's "No space left on device" does not say which space.
 inline std::string systemReason(int error) {
-    return std::generic_category().message(error);
+    const std::string words = std::generic_category().message(error);
+    if (error == ENOSPC) {
+        return "the disk is full (" + words + ")";
+    }
+    if (error == EDQUOT) {
+        return "the disk quota is used up (" + words + ")";
+    }
+    return words;
 }
 
 struct ValueAccess {

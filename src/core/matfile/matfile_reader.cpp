@@ -102,6 +102,38 @@ struct Damaged {
     std::string reason;
 };
 
+// The values of the file would need more memory than the budget allows.
+struct OverBudget {};
+
+// What the values built from one file may cost, in bytes: every number (8 bytes), every
+// character (2 bytes), every array and container (a Value and its dimensions) and every field
+// name is charged before it is allocated. A few bytes of file can declare millions of empty
+// cells or pack a double array as int8, so the bytes in the file say nothing of the memory
+// their values need.
+class Budget {
+public:
+    explicit Budget(std::uint64_t bytes) : left_(bytes) {}
+    void charge(std::uint64_t bytes) {
+        if (bytes > left_) {
+            throw OverBudget{};
+        }
+        left_ -= bytes;
+    }
+    // `count` items of `each` bytes, without overflow.
+    void charge(std::uint64_t count, std::uint64_t each) {
+        if (each != 0 && count > left_ / each) {
+            throw OverBudget{};
+        }
+        charge(count * each);
+    }
+
+private:
+    std::uint64_t left_;
+};
+
+// One array with its dimensions (two of them, as almost every array has).
+constexpr std::uint64_t valueCost = sizeof(Value) + 2 * sizeof(std::size_t);
+
 struct Tag {
     std::uint32_t type = 0;
     std::uint64_t size = 0;  // bytes of data
@@ -126,17 +158,20 @@ T load(const unsigned char* p, bool swap) {
 // The bytes of a file, or of an unpacked compressed element, with the file's byte order.
 class Bytes {
 public:
-    Bytes(const unsigned char* data, std::size_t size, bool bigEndian)
+    Bytes(const unsigned char* data, std::size_t size, bool bigEndian, Budget& budget)
         : data_(data),
           size_(size),
           bigEndian_(bigEndian),
-          swap_(bigEndian != (std::endian::native == std::endian::big)) {}
+          swap_(bigEndian != (std::endian::native == std::endian::big)),
+          budget_(&budget) {}
 
     std::size_t size() const { return size_; }
     bool bigEndian() const { return bigEndian_; }
     const unsigned char* at(std::size_t offset) const { return data_ + offset; }
     bool swapped() const { return swap_; }
     std::uint32_t word(std::size_t offset) const { return load<std::uint32_t>(at(offset), swap_); }
+    // The memory budget of the values read from the whole file.
+    Budget& budget() const { return *budget_; }
 
     // The tag at `offset`, whose element must end by `end`. Small elements pack up to four
     // bytes of data into the tag itself.
@@ -174,6 +209,7 @@ private:
     std::size_t size_;
     bool bigEndian_;
     bool swap_;
+    Budget* budget_;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -352,6 +388,9 @@ std::vector<std::size_t> dimensions(const Bytes& b, const Tag& dims, std::size_t
         out.push_back(static_cast<std::size_t>(d));
     }
     count = static_cast<std::size_t>(n);
+    if (out.size() > 2) {
+        b.budget().charge(out.size() - 2, sizeof(std::size_t));
+    }
     return out;
 }
 
@@ -382,6 +421,7 @@ std::vector<Value> children(const Bytes& b, std::size_t at, std::size_t end, std
     if (count > (end - std::min(at, end)) / 8) {
         throw Damaged{"a cell or struct array declares more elements than it holds"};
     }
+    b.budget().charge(count, valueCost);
     std::vector<Value> out;
     out.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -415,6 +455,7 @@ Value structArray(const Bytes& b, const ArrayHeader& h, std::size_t at, std::siz
     if (fields != 0 && h.count > std::numeric_limits<std::uint32_t>::max() / fields) {
         throw Damaged{"a struct array has impossibly many elements"};
     }
+    b.budget().charge(fields, sizeof(std::string) + nameLength);
     std::vector<std::string> fieldNames;
     for (std::uint64_t f = 0; f < fields; ++f) {
         fieldNames.push_back(
@@ -459,6 +500,7 @@ Value numericArray(const Bytes& b, const ArrayHeader& h, std::size_t end) {
     if (h.complex) {
         return ValueAccess::other(h.dims, "complex " + className(c.valueClass));
     }
+    b.budget().charge(h.count, sizeof(double));
     std::vector<double> numbers =
         parts.empty() ? std::vector<double>() : c.convert(b, parts[0], h.count);
     return Value::numeric(h.logical ? ValueClass::Logical : c.valueClass, h.dims,
@@ -470,6 +512,7 @@ Value charArray(const Bytes& b, const ArrayHeader& h, std::size_t end) {
     if (h.complex) {
         return ValueAccess::other(h.dims, "complex char");
     }
+    b.budget().charge(h.count, sizeof(char16_t));
     return ValueAccess::chars(h.dims,
                               parts.empty() ? std::u16string() : charCodes(b, parts[0], h.count));
 }
@@ -644,18 +687,20 @@ std::pair<std::string, Value> readVariable(const Bytes& file, const VariableElem
     std::size_t end = start + static_cast<std::size_t>(v.size);
     if (v.compressed) {
         unpacked = unpack(file, start, v.size);
-        bytes = Bytes(unpacked.data(), unpacked.size(), file.bigEndian());
+        bytes = Bytes(unpacked.data(), unpacked.size(), file.bigEndian(), file.budget());
         const Tag array = bytes.tag(0, unpacked.size());
         start = array.data;
         end = array.data + static_cast<std::size_t>(array.size);
     }
     shown = shownName(bytes, start, end);
+    bytes.budget().charge(valueCost);
     Value value = readArray(bytes, start, end, 0);
     const Tag nameTag = arrayHeader(bytes, start, end).name;
     const std::string name = bytes.text(nameTag.data, static_cast<std::size_t>(nameTag.size));
     if (name.empty()) {
         throw Damaged{"it has no name"};
     }
+    bytes.budget().charge(sizeof(std::string) + name.size());
     return {name, std::move(value)};
 }
 
@@ -708,11 +753,22 @@ std::size_t nextElement(const Bytes& file, const VariableElement& v) {
     return static_cast<std::size_t>(std::min<std::uint64_t>(next, file.size()));
 }
 
+// " (\"name\")" after a variable's number, or nothing when its name could not be read.
+std::string shownInQuotes(const std::string& shown) {
+    return shown.empty() ? std::string() : " (\"" + shown + "\")";
+}
+
+std::string megabytes(std::uint64_t bytes) {
+    return std::to_string(bytes >> 20) + " MB";
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, Value>> readVariables(const fs::path& path,
-                                                         std::span<const unsigned char> bytes) {
-    const Bytes file(bytes.data(), bytes.size(), checkHeader(path, bytes));
+                                                         std::span<const unsigned char> bytes,
+                                                         std::uint64_t valueBudget) {
+    Budget budget(valueBudget);
+    const Bytes file(bytes.data(), bytes.size(), checkHeader(path, bytes), budget);
     const std::string damaged = "The MAT-file \"" + path.string() + "\" is damaged: ";
     std::vector<std::pair<std::string, Value>> variables;
     std::size_t at = headerSize;
@@ -728,8 +784,13 @@ std::vector<std::pair<std::string, Value>> readVariables(const fs::path& path,
         try {
             variables.push_back(readVariable(file, element, shown));
         } catch (const Damaged& d) {
-            throw Error(damaged + "variable " + std::to_string(index) +
-                        (shown.empty() ? "" : " (\"" + shown + "\")") + ": " + d.reason + ".");
+            throw Error(damaged + "variable " + std::to_string(index) + shownInQuotes(shown) +
+                        ": " + d.reason + ".");
+        } catch (const OverBudget&) {
+            throw Error("The MAT-file \"" + path.string() + "\" is too large to read: variable " +
+                        std::to_string(index) + shownInQuotes(shown) + " takes the values read " +
+                        "from the file beyond " + megabytes(valueBudget) +
+                        " of memory, far more than any data, layout or set-up file needs.");
         }
         at = nextElement(file, element);
     }

@@ -209,6 +209,60 @@ TEST_F(SetupFolder, AFailedSaveLeavesTheExistingFileAsItWas) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
 }
 
+// Saving over a file keeps what the user had: its permissions (a set-up shared read-only with
+// the team stays so), and a symbolic link stays a link to the file it leads to, which takes
+// the new set-up.
+TEST_F(SetupFolder, SavingOverAFileKeepsItsPermissionsAndLinks) {
+    namespace fs = std::filesystem;
+    const fs::path file = dir_ / "shared.mat";
+    writeSetupFile(file, startSetup());
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_directory(dir_ / "team");
+    const fs::path target = dir_ / "team" / "front.mat";
+    writeSetupFile(target, startSetup());
+    fs::create_symlink(fs::path("team") / "front.mat", dir_ / "link.mat");
+
+    SetupFileValues changed = startSetup();
+    changed.mrstr = "1.15";
+    writeSetupFile(file, changed);
+    writeSetupFile(dir_ / "link.mat", changed);
+
+    EXPECT_EQ(fs::status(file).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(readSetupFile(file, roomy).mrstr, std::optional<std::string>("1.15"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.mat"));
+    EXPECT_EQ(readSetupFile(target, roomy).mrstr, std::optional<std::string>("1.15"));
+    // Nothing but the files themselves is left in the folders.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 3);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "team"), {}), 1);
+}
+
+// The temporary name is short: a name as long as the file system allows (255 bytes) still
+// saves; a failed save names only the file the user chose.
+TEST_F(SetupFolder, LongNamesSaveAndTemporaryNamesStayHidden) {
+    const std::filesystem::path file = dir_ / (std::string(240, 'k') + ".mat");
+    writeSetupFile(file, startSetup());
+    EXPECT_EQ(readSetupFile(file, roomy).pistonstr, "36");
+
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const rlimit small{200, old.rlim_max};
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string message;
+    try {
+        writeSetupFile(dir_ / "new.mat", startSetup());
+    } catch (const Error& e) {
+        message = e.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_THAT(message, HasSubstr("The damper set-up could not be saved to " +
+                                   (dir_ / "new.mat").string()));
+    EXPECT_THAT(message, ::testing::Not(HasSubstr(".kav-")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
+}
+
 TEST_F(SetupFolder, OptionalVariablesMayBeMissingOthersMayNot) {
     const std::filesystem::path file = dir_ / "partial.mat";
     mat::write(file, {{"cvalvevalue", mat::Value::numeric(mat::ValueClass::Int32, {1, 1}, {3})},
@@ -298,6 +352,45 @@ TEST_F(SetupFolder, MalformedValuesAreListed) {
                   "\n- mrstr (the text of \"motionratio\") is a 2x1 char, not one line of text"
                   "\n- ShockData.Speed_1.Velocity.Data has 3 values but "
                   "ShockData.Speed_1.Force.Data has 2");
+}
+
+// Texts that no one can type: line breaks in the motion ratio would add lines to the label
+// lines of the curve and so to the export block; ESC would reach the terminal.
+TEST_F(SetupFolder, TextsWithControlCharactersAreRefusedShownEscaped) {
+    const std::filesystem::path file = dir_ / "breaks.mat";
+    mat::write(file, {{"cvalvevalue", mat::Value::scalar(3)},
+                      {"cspringvalue", mat::Value::scalar(2)},
+                      {"cbleedvalue", mat::Value::scalar(31)},
+                      {"chighvalue", mat::Value::scalar(11)},
+                      {"rvalvevalue", mat::Value::scalar(3)},
+                      {"rspringvalue", mat::Value::scalar(2)},
+                      {"rbleedvalue", mat::Value::scalar(31)},
+                      {"rhighvalue", mat::Value::scalar(11)},
+                      {"mrstr", mat::Value::text("1\r\n\r\n\r\n")},
+                      {"internalstr", mat::Value::text("12")},
+                      {"externalstr", mat::Value::text("1\u00b72")},
+                      {"pistonstr", mat::Value::text(std::string("3\x1b]0;x\a6\0", 9))}});
+    EXPECT_EQ(loadError(file),
+              "The damper set-up file " + file.string() +
+                  " cannot be loaded:"
+                  "\n- mrstr (the text of \"motionratio\") is '1\\r\\n\\r\\n\\r\\n', whose "
+                  "character 2 is a control character, which cannot be typed"
+                  "\n- pistonstr (the text of \"piston\") is '3\\e]0;x\\x076\\0', whose "
+                  "character 2 is a control character, which cannot be typed");
+}
+
+// Save writes no file that Load would refuse: a field holding a line break is named instead.
+TEST_F(SetupFolder, SaveRefusesTextsWithControlCharacters) {
+    SetupFileValues s = startSetup();
+    s.internalstr = "12\r\n";
+    try {
+        writeSetupFile(dir_ / "breaks.mat", s);
+        ADD_FAILURE() << "saved";
+    } catch (const Error& e) {
+        EXPECT_THAT(e.what(), HasSubstr("the text of \"internalshaft\" is '12\\r\\n', whose "
+                                        "character 3 is a control character"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "breaks.mat"));
 }
 
 TEST(SetupFileName, MatIsAddedToANameWithoutExtension) {

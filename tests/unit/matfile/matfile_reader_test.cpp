@@ -259,6 +259,37 @@ TEST_P(ByteOrder, DamagedElementsNameTheVariable) {
     }
 }
 
+// The memory of the values is bounded, not only the bytes of the file: a cell of empty
+// elements costs 8 bytes of file per element but a whole array once read, and a double stored
+// as int8 eight times its byte. Both fit a budget of 30 MB and are refused under 1 MB.
+TEST_P(ByteOrder, ValuesBeyondTheBudgetAreRefusedNamingTheVariable) {
+    const std::int32_t n = 100000;
+    Bytes cells;
+    const Bytes emptyElement = e.numbers<std::uint32_t>({miMATRIX, 0});
+    for (std::int32_t i = 0; i < n; ++i) {
+        cells = cells + emptyElement;
+    }
+    const Bytes empties = e.array(mxCELL, {1, n}, "empties", cells);
+    const Bytes narrow =
+        e.array(mxDOUBLE, {1, 2 * n}, "narrow", e.element(miINT8, Bytes(2 * n, 7)));
+    const Bytes small = doubles(miDOUBLE, e.numbers<double>({1, 2}), 2);
+    for (const auto& [variable, name] : {std::pair{empties, "empties"}, {narrow, "narrow"}}) {
+        const Bytes bytes = e.file({small, e.compressed(variable)});
+        const File roomy = File::fromBytes("assembled.mat", bytes, 30u << 20);
+        EXPECT_EQ(roomy.get(name).numel(), std::size_t(name == std::string("empties") ? n : 2 * n));
+        try {
+            File::fromBytes("assembled.mat", bytes, 1u << 20);
+            ADD_FAILURE() << "no error for " << name;
+        } catch (const Error& error) {
+            EXPECT_THAT(error.what(),
+                        HasSubstr("\"assembled.mat\" is too large to read: variable 2 (\"" +
+                                  std::string(name) +
+                                  "\") takes the values read from the file "
+                                  "beyond 1 MB of memory"));
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(MatFileReader, ByteOrder, ::testing::Values(false, true),
                          [](const auto& param) {
                              return param.param ? "BigEndian" : "LittleEndian";

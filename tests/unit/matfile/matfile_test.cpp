@@ -12,6 +12,7 @@
 #include "error_of.h"
 #include "core/error.h"
 #include "core/matfile/matfile.h"
+#include "core/matfile/matfile_access.h"
 #include "temp_folder.h"
 
 namespace kav::mat {
@@ -357,6 +358,13 @@ TEST(MatFileWriteErrors, NamesTheFileOrVariable) {
         write(folder / "x.mat", {{"rec", Value::record({{"bad field", Value::scalar(1)}})}});
     });
     EXPECT_THAT(message, HasSubstr("\"bad field\""));
+}
+
+// The system says "No space left on device"; a user reads "the disk is full".
+TEST(MatFileWriteErrors, AFullDiskIsCalledOne) {
+    EXPECT_EQ(systemReason(ENOSPC), "the disk is full (No space left on device)");
+    EXPECT_EQ(systemReason(EDQUOT), "the disk quota is used up (Disk quota exceeded)");
+    EXPECT_EQ(systemReason(EACCES), "Permission denied");
 }
 
 TEST(MatFileWriteErrors, UnsupportedValueIsRefusedAndOldFileKept) {

@@ -41,16 +41,11 @@ void verifyWritten(const mat::File& back, const Variables& variables) {
 
 // A text with a control character (a line break, ESC, ...) is refused, as loading refuses
 // it: no file is written that the program could not load back.
-void checkTexts(const SetupFileValues& s) {
-    const std::pair<const std::string*, const char*> texts[] = {
-        {&s.mrstr, "motionratio"},
-        {&s.internalstr, "internalshaft"},
-        {&s.externalstr, "externalshaft"},
-        {&s.pistonstr, "piston"},
-    };
-    for (const auto& [text, field] : texts) {
-        if (const auto at = controlCharacterAt(*text)) {
-            throw Error(std::string("the text of \"") + field + "\" is '" + shownText(*text) +
+void checkTexts(const DamperSetup& s) {
+    for (const SetupFieldControl& row : setupFields) {
+        const std::string& text = s.*row.text;
+        if (const auto at = controlCharacterAt(text)) {
+            throw Error(std::string("the text of \"") + row.tag + "\" is '" + shownText(text) +
                         "', whose character " + std::to_string(*at) +
                         " is a control character, which a set-up file cannot hold.");
         }

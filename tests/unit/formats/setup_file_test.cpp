@@ -222,16 +222,16 @@ TEST_F(SetupFolder, SavingOverAFileKeepsItsPermissionsAndLinks) {
     writeSetupFile(target, startSetup());
     fs::create_symlink(fs::path("team") / "front.mat", dir_ / "link.mat");
 
-    SetupFileValues changed = startSetup();
-    changed.mrstr = "1.15";
+    DamperSetup changed = startSetup();
+    changed.motionRatio = "1.15";
     writeSetupFile(file, changed);
     writeSetupFile(dir_ / "link.mat", changed);
 
     EXPECT_EQ(fs::status(file).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_EQ(readSetupFile(file, roomy).mrstr, std::optional<std::string>("1.15"));
+    EXPECT_EQ(readSetupFile(file, roomy).setup.motionRatio, "1.15");
     EXPECT_TRUE(fs::is_symlink(dir_ / "link.mat"));
-    EXPECT_EQ(readSetupFile(target, roomy).mrstr, std::optional<std::string>("1.15"));
+    EXPECT_EQ(readSetupFile(target, roomy).setup.motionRatio, "1.15");
     // Nothing but the files themselves is left in the folders.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 3);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "team"), {}), 1);
@@ -242,7 +242,7 @@ TEST_F(SetupFolder, SavingOverAFileKeepsItsPermissionsAndLinks) {
 TEST_F(SetupFolder, LongNamesSaveAndTemporaryNamesStayHidden) {
     const std::filesystem::path file = dir_ / (std::string(240, 'k') + ".mat");
     writeSetupFile(file, startSetup());
-    EXPECT_EQ(readSetupFile(file, roomy).pistonstr, "36");
+    EXPECT_EQ(readSetupFile(file, roomy).setup.piston, "36");
 
     rlimit old{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -381,8 +381,8 @@ TEST_F(SetupFolder, TextsWithControlCharactersAreRefusedShownEscaped) {
 
 // Save writes no file that Load would refuse: a field holding a line break is named instead.
 TEST_F(SetupFolder, SaveRefusesTextsWithControlCharacters) {
-    SetupFileValues s = startSetup();
-    s.internalstr = "12\r\n";
+    DamperSetup s = startSetup();
+    s.internalShaft = "12\r\n";
     try {
         writeSetupFile(dir_ / "breaks.mat", s);
         ADD_FAILURE() << "saved";

@@ -1,12 +1,13 @@
 #include "platform/qt_user_interface.h"
 
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QThread>
+#include <QTimer>
 
 #include "core/error.h"
 #include "platform/printing.h"
@@ -93,8 +94,12 @@ void QtUserInterface::showError(const std::string& message) {
     QMessageBox::warning(owner_, "Varnell Racing", QString::fromStdString(message));
 }
 
+// The windows keep painting while the time passes; the user's clicks and keys wait until it
+// has passed.
 void QtUserInterface::pause(int milliseconds) {
-    QThread::msleep(static_cast<unsigned long>(milliseconds));
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 }  // namespace kav::platform

@@ -73,6 +73,10 @@ void clear(ActionContext& context) {
 }
 
 void exit(ActionContext& context) {
+    // This is what closing the main window runs; closing it here must not run it again.
+    if (platform::Figure* main = context.figures.figure(mainWindow)) {
+        main->setCloseAction(nullptr);
+    }
     for (int number : {rightTurnWindow, leftTurnWindow, comparisonWindow, mainWindow}) {
         context.figures.close(number);
     }

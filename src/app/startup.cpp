@@ -50,7 +50,10 @@ void startUp(SharedState& state, platform::Figures& figures, const std::filesyst
     state.counter2 = 1;
     state.matrix = loadValvingMatrix(folder / ValvingMatrix::fileName);
 
-    platform::Figure* main = kavplm_interface_v20ct(figures, folder, std::move(sink));
+    platform::Figure* main = kavplm_interface_v20ct(figures, folder, sink);
+    // Closing the main window by its title bar ends the program as EXIT does: without it the
+    // plot windows would stay open with no controls to reach them.
+    main->setCloseAction([sink = std::move(sink)] { sink("exit"); });
     main->show();
 
     completeComparisonWindow(state, plotfigure(figures, folder));

@@ -3,9 +3,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <cmath>
+#include <utility>
 
-#include "platform/axes.h"
 #include "core/error.h"
+#include "platform/axes.h"
 
 namespace kav::platform {
 
@@ -102,6 +103,14 @@ void Figure::setZoom(bool on) {
     for (Axes* a : allAxes()) {
         a->setZoomEnabled(on && a->axesVisible());
     }
+}
+
+void Figure::closeEvent(QCloseEvent* event) {
+    // Taken before it runs: the action may close this window itself.
+    if (const std::function<void()> action = std::exchange(closeAction_, nullptr)) {
+        action();
+    }
+    QWidget::closeEvent(event);
 }
 
 void Figure::resizeEvent(QResizeEvent* event) {

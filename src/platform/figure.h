@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "platform/graphics.h"
@@ -70,8 +71,13 @@ public:
 
     double pointsToPixels(double points) const;
 
+    // Runs `action` when the window is closed, by its title bar or otherwise, once: the main
+    // window ends the program this way as its EXIT button does. Empty: closing only closes.
+    void setCloseAction(std::function<void()> action) { closeAction_ = std::move(action); }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     struct Placed {
@@ -83,6 +89,7 @@ private:
     QRect widgetGeometry(const Placed& placed) const;
 
     int number_ = 0;
+    std::function<void()> closeAction_;
     Rgb background_;
     Colormap colormap_;
     PageSetup pageSetup_;

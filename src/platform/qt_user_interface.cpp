@@ -1,13 +1,14 @@
 #include "platform/qt_user_interface.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QThread>
+#include <QTimer>
 
 #include "core/error.h"
 #include "core/shown_text.h"
@@ -104,8 +105,12 @@ void QtUserInterface::showError(const std::string& message) {
     errorMessageBox(owner_, "Varnell Racing", message)->exec();
 }
 
+// The windows keep painting while the time passes; the user's clicks and keys wait until it
+// has passed.
 void QtUserInterface::pause(int milliseconds) {
-    QThread::msleep(static_cast<unsigned long>(milliseconds));
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void QtUserInterface::quit() {

@@ -56,5 +56,23 @@ TEST(Dispatcher, AWindowClosedByHandComesBackWhenAnActionDrawsThere) {
     EXPECT_EQ(p.state.plothandle->lines().size(), 2u);
 }
 
+// Closing the main window by its title bar ends the program as EXIT does: the three plot
+// windows close with it instead of staying open without any controls.
+TEST(Dispatcher, ClosingTheMainWindowClosesEveryWindowAsExitDoes) {
+    for (const bool byExit : {false, true}) {
+        Program p;
+        p.press("view");
+        if (byExit) {
+            p.press("exit");
+        } else {
+            p.window(1).close();
+        }
+        EXPECT_TRUE(p.ui.errors.empty()) << (byExit ? "EXIT" : "title bar");
+        for (int n = 1; n <= 4; ++n) {
+            EXPECT_FALSE(p.window(n).isVisible()) << "window " << n;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kav::test

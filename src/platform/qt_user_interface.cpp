@@ -1,5 +1,6 @@
 #include "platform/qt_user_interface.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>

@@ -41,12 +41,12 @@ void verifyWritten(const mat::File& back, const Variables& variables) {
 
 // A text with a control character (a line break, ESC, ...) is refused, as loading refuses
 // it: no file is written that the program could not load back.
-void checkTexts(const SetupFileValues& s) {
+void checkTexts(const DamperSetup& s) {
     const std::pair<const std::string*, const char*> texts[] = {
-        {&s.mrstr, "motionratio"},
-        {&s.internalstr, "internalshaft"},
-        {&s.externalstr, "externalshaft"},
-        {&s.pistonstr, "piston"},
+        {&s.motionRatio, "motionratio"},
+        {&s.internalShaft, "internalshaft"},
+        {&s.externalShaft, "externalshaft"},
+        {&s.piston, "piston"},
     };
     for (const auto& [text, field] : texts) {
         if (const auto at = controlCharacterAt(*text)) {

@@ -222,16 +222,16 @@ TEST_F(SetupFolder, SavingOverAFileKeepsItsPermissionsAndLinks) {
     writeSetupFile(target, startSetup());
     fs::create_symlink(fs::path("team") / "front.mat", dir_ / "link.mat");
 
-    SetupFileValues changed = startSetup();
-    changed.mrstr = "1.15";
+    DamperSetup changed = startSetup();
+    changed.motionRatio = "1.15";
     writeSetupFile(file, changed);
     writeSetupFile(dir_ / "link.mat", changed);
 
     EXPECT_EQ(fs::status(file).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_EQ(readSetupFile(file, roomy).mrstr, std::optional<std::string>("1.15"));
+    EXPECT_EQ(readSetupFile(file, roomy).setup.motionRatio, "1.15");
     EXPECT_TRUE(fs::is_symlink(dir_ / "link.mat"));
-    EXPECT_EQ(readSetupFile(target, roomy).mrstr, std::optional<std::string>("1.15"));
+    EXPECT_EQ(readSetupFile(target, roomy).setup.motionRatio, "1.15");
     // Nothing but the files themselves is left in the folders.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 3);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "team"), {}), 1);
@@ -381,8 +381,8 @@ TEST_F(SetupFolder, TextsWithControlCharactersAreRefusedShownEscaped) {
 
 // Save writes no file that Load would refuse: a field holding a line break is named instead.
 TEST_F(SetupFolder, SaveRefusesTextsWithControlCharacters) {
-    SetupFileValues s = startSetup();
-    s.internalstr = "12\r\n";
+    DamperSetup s = startSetup();
+    s.internalShaft = "12\r\n";
     try {
         writeSetupFile(dir_ / "breaks.mat", s);
         ADD_FAILURE() << "saved";

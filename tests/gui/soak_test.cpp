@@ -33,6 +33,7 @@
 #include "core/file_bytes.h"
 #include "core/formats/setup_file.h"
 #include "core/shown_text.h"
+#include "make-workdir/sample_data.h"
 #include "program.h"
 
 namespace kav::test {
@@ -222,7 +223,11 @@ private:
 
     void writeFiles() {
         const fs::path f = p.folder();
-        writeSetupFile(f / "good.mat", {3, 2, 31, 11, 3, 2, 31, 11, "1.15", "12", "14", "46"});
+        DamperSetup good = sample::defaultSetup();
+        good.motionRatio = "1.15";
+        good.externalShaft = "14";
+        good.piston = "46";
+        writeSetupFile(f / "good.mat", good);
         std::ofstream(f / "damaged.mat") << "MATLAB 5.0 MAT-file, damaged" << std::string(200, 'x');
         std::ofstream(f / "table.txt") << "0 0 0\n1 100 -90\n2 210 -180\n3 330 -300\n";
         std::ofstream(f / "bad.txt") << "velocity force\n1 2\nabc\n";

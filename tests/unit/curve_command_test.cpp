@@ -334,7 +334,9 @@ TEST_F(CurveCommand, MatchFindsTheSetUpWhoseCurveIsTheTarget) {
 TEST_F(CurveCommand, MatchOfSeveralSetUpFilesInOneCsvWithTheirNames) {
     const fs::path target = defaultCurveTable(folder);
     const fs::path bigPiston = folder / "big, piston.mat";
-    writeSetupFile(bigPiston, {3, 2, 31, 11, 3, 2, 31, 11, "1", "12", "12", "46"});
+    DamperSetup big = defaultSetup();
+    big.piston = "46";
+    writeSetupFile(bigPiston, big);
     const Result r = runCommand({"--workdir", workdir, "--match=" + target.string(), "--top=1",
                                  "--range", "0:5", defaultFile.string(), bigPiston.string()});
     ASSERT_EQ(r.status, curvecmd::exitOk) << r.err;

@@ -242,7 +242,7 @@ TEST_F(SetupFolder, SavingOverAFileKeepsItsPermissionsAndLinks) {
 TEST_F(SetupFolder, LongNamesSaveAndTemporaryNamesStayHidden) {
     const std::filesystem::path file = dir_ / (std::string(240, 'k') + ".mat");
     writeSetupFile(file, startSetup());
-    EXPECT_EQ(readSetupFile(file, roomy).pistonstr, "36");
+    EXPECT_EQ(readSetupFile(file, roomy).setup.piston, "36");
 
     rlimit old{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);

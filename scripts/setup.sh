@@ -11,7 +11,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
     fonts-liberation fonts-dejavu-core
-    xvfb xdotool x11-utils x11-apps
+    xvfb xdotool openbox x11-utils x11-apps imagemagick poppler-utils
 )
 
 missing=()

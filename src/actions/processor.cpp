@@ -93,10 +93,20 @@ void Processor::kavplm_processor(const std::string& action) {
     try {
         run(action);
     } catch (const Error& e) {
+        mainWindowToFront();
         ui_.showError(e.what());
     } catch (const std::exception& e) {
+        mainWindowToFront();
         ui_.showError(std::string("The action \"") + action +
                       "\" failed unexpectedly: " + e.what());
+    }
+}
+
+void Processor::mainWindowToFront() {
+    // An action that stops early may have raised a plot window over the controls.
+    const platform::Figure* main = figures_.figure(mainWindow);
+    if (main != nullptr && main->isVisible()) {
+        figures_.makeCurrent(mainWindow);
     }
 }
 

@@ -31,6 +31,7 @@ public:
 
 private:
     void preamble(ActionContext& context);
+    void mainWindowToFront();
 
     SharedState& state_;
     platform::Figures& figures_;

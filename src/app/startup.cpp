@@ -75,6 +75,7 @@ void startUp(SharedState& state, platform::Figures& figures, const std::filesyst
 
     figures.makeCurrent(comparisonWindow);
     figures.makeCurrent(mainWindow);
+    figures.settle();
 }
 
 }  // namespace kav

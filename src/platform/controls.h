@@ -33,4 +33,10 @@ private:
     QPointer<QWidget> window_;
 };
 
+// What the hand expects of a window's controls once they are all placed: the Tab key moves
+// through them in screen order (rows top to bottom, each row left to right), and the mouse
+// wheel changes a popup only when the popup has the keyboard focus; over any other popup it
+// scrolls the window (when the window scrolls) and changes no setting.
+void settleControls(QWidget& window);
+
 }  // namespace kav::platform

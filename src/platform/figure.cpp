@@ -1,7 +1,16 @@
 #include "platform/figure.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -22,6 +31,9 @@ void Figure::setBackground(Rgb colour) {
     p.setColor(QPalette::Window, colour.toQColor());
     setPalette(p);
     setAutoFillBackground(true);
+    if (canvas_ != nullptr) {
+        canvas_->setPalette(p);
+    }
 }
 
 double Figure::pointsToPixels(double points) const {
@@ -39,10 +51,123 @@ void Figure::setScreenPosition(Rect rect, Units units) {
     const int x = screenArea.left() + int(std::lround(rect.left * scale));
     const int y =
         screenArea.top() + screenArea.height() - int(std::lround(rect.bottom * scale)) - h;
+    wanted_ = ScreenBox{x, y, w, h};
+    // The contents are laid out at the window's own size; showing fits it to the screen.
     setGeometry(x, y, w, h);
+    if (isVisible()) {
+        fitToScreen();
+    }
+}
+
+namespace {
+
+// The frame of the last window that the window manager framed: the best guess for a window
+// not yet framed.
+FrameSize lastKnownFrame;
+
+bool framed(const FrameSize& f) {
+    return f.left != 0 || f.top != 0 || f.right != 0 || f.bottom != 0;
+}
+
+}  // namespace
+
+FrameSize Figure::frame() const {
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+void Figure::fitToScreen() {
+    if (!wanted_ || fitting_) {
+        return;
+    }
+    fitting_ = true;
+    fittedFrame_ = frame();
+    if (framed(fittedFrame_)) {
+        lastKnownFrame = fittedFrame_;
+    }
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect a = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+    const WindowPlacement placement =
+        fitWindow(*wanted_, framed(fittedFrame_) ? fittedFrame_ : lastKnownFrame,
+                  {a.left(), a.top(), a.width(), a.height()}, resizable_,
+                  style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    if (placement.scroll && scroll_ == nullptr) {
+        startScrolling();
+    }
+    const ScreenBox& c = placement.client;
+    if (!resizable_) {
+        setFixedSize(c.width, c.height);
+    }
+    setGeometry(c.left, c.top, c.width, c.height);
+    fitting_ = false;
+}
+
+void Figure::startScrolling() {
+    canvas_ = new QWidget;
+    canvas_->setFixedSize(size());
+    canvas_->setAutoFillBackground(true);
+    // A style sheet on the window stops the palette at the scroll area: the canvas takes the
+    // window's own.
+    canvas_->setPalette(palette());
+    for (const Placed& p : placed_) {
+        if (p.widget) {
+            const bool hidden = p.widget->isHidden();
+            p.widget->setParent(canvas_);
+            p.widget->setVisible(!hidden);
+        }
+    }
+    scroll_ = new QScrollArea;
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidget(canvas_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll_);
+    scroll_->show();
+}
+
+QWidget* Figure::client() const {
+    return canvas_ != nullptr ? canvas_ : const_cast<Figure*>(this);
+}
+
+void Figure::scrollTo(QWidget* child) {
+    if (scroll_ != nullptr) {
+        scroll_->ensureWidgetVisible(child, 0, 0);
+    }
+}
+
+bool Figure::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+        case QEvent::Show:
+            if (!shownOnce_) {
+                shownOnce_ = true;
+                fitToScreen();
+            }
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Paint:
+        case QEvent::WindowActivate:
+            // The window manager frames a window after it is shown, often without moving it:
+            // fit again for that frame once the window is on the screen.
+            if (shownOnce_ && !fitting_ && frame() != fittedFrame_) {
+                QTimer::singleShot(0, this, [this] {
+                    if (frame() != fittedFrame_) {
+                        fitToScreen();
+                    }
+                });
+            }
+            break;
+        default:
+            break;
+    }
+    return handled;
 }
 
 void Figure::setResizable(bool resizable) {
+    resizable_ = resizable;
     if (resizable) {
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -57,13 +182,13 @@ QRect Figure::pixelGeometry(const Rect& r, Units units) const {
     if (units == Units::Points) {
         sx = sy = pointsToPixels(1.0);
     } else if (units == Units::Normalized) {
-        sx = width();
-        sy = height();
+        sx = client()->width();
+        sy = client()->height();
     }
     const int left = int(std::lround(r.left * sx));
     const int w = int(std::lround(r.width * sx));
     const int h = int(std::lround(r.height * sy));
-    const int top = height() - int(std::lround(r.bottom * sy)) - h;
+    const int top = client()->height() - int(std::lround(r.bottom * sy)) - h;
     return QRect(left, top, w, h);
 }
 
@@ -76,7 +201,7 @@ QRect Figure::widgetGeometry(const Placed& placed) const {
 }
 
 void Figure::place(QWidget* child, Rect rect, Units units) {
-    child->setParent(this);
+    child->setParent(client());
     placed_.push_back({child, rect, units});
     child->setGeometry(widgetGeometry(placed_.back()));
     child->raise();
@@ -90,12 +215,22 @@ Axes* Figure::addAxes(const QString& tag, Rect rect, Units units, bool axesVisib
     return axes;
 }
 
+std::vector<QWidget*> Figure::contents() const {
+    std::vector<QWidget*> widgets;
+    for (const Placed& p : placed_) {
+        if (p.widget) {
+            widgets.push_back(p.widget);
+        }
+    }
+    return widgets;
+}
+
 Axes* Figure::axes(const QString& tag) const {
-    return findChild<Axes*>(tag, Qt::FindDirectChildrenOnly);
+    return client()->findChild<Axes*>(tag, Qt::FindDirectChildrenOnly);
 }
 
 std::vector<Axes*> Figure::allAxes() const {
-    const QList<Axes*> list = findChildren<Axes*>(QString(), Qt::FindDirectChildrenOnly);
+    const QList<Axes*> list = client()->findChildren<Axes*>(QString(), Qt::FindDirectChildrenOnly);
     return {list.begin(), list.end()};
 }
 
@@ -160,6 +295,22 @@ Figure& Figures::makeCurrent(int number) {
     f->activateWindow();
     current_ = number;
     return *f;
+}
+
+void Figures::settle() {
+    // A window manager maps new windows on top of those made current while it was still
+    // mapping them; once every window is on the screen, the current one goes in front again.
+    QDeadlineTimer deadline(2000);
+    const auto onScreen = [](const Figure* f) {
+        return !f->isVisible() || (f->windowHandle() != nullptr && f->windowHandle()->isExposed());
+    };
+    while (!deadline.hasExpired() && !std::all_of(figures_.begin(), figures_.end(), onScreen)) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    QCoreApplication::processEvents();
+    if (current_ != 0) {
+        makeCurrent(current_);
+    }
 }
 
 void Figures::close(int number) {

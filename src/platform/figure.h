@@ -12,9 +12,13 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
+#include "core/window_fit.h"
 #include "platform/graphics.h"
+
+class QScrollArea;
 
 namespace kav::platform {
 
@@ -53,9 +57,17 @@ public:
     void setPageSetup(PageSetup setup) { pageSetup_ = setup; }
     const PageSetup& pageSetup() const { return pageSetup_; }
 
-    // The window's own place on the screen, from the screen's bottom-left corner.
+    // The window's own place on the screen, from the screen's bottom-left corner. When it is
+    // shown, the window is kept inside the screen's available area with its frame: it moves
+    // in, a resizable window shrinks, a fixed-size one shows its contents scrolled.
     void setScreenPosition(Rect rect, Units units);
     void setResizable(bool resizable);
+    // The size the window was given, before it was fitted to the screen.
+    QSize ownSize() const { return wanted_ ? QSize(wanted_->width, wanted_->height) : size(); }
+    // True when the contents are larger than the screen allows and scroll in the window.
+    bool scrolls() const { return scroll_ != nullptr; }
+    // Scrolls the contents so that `child` is in view; nothing to do when they do not scroll.
+    void scrollTo(QWidget* child);
 
     // Places `child` in this window. Later children lie over earlier ones. For axes the
     // rectangle is their box; ticks, labels and title lie outside it.
@@ -63,6 +75,8 @@ public:
     // Visible axes show box, ticks, labels and a white background; hidden axes show only
     // what is drawn in them.
     Axes* addAxes(const QString& tag, Rect rect, Units units, bool axesVisible = true);
+    // The placed children in the order they were placed: later ones lie over earlier ones.
+    std::vector<QWidget*> contents() const;
     // The axes with this tag, or nullptr.
     Axes* axes(const QString& tag) const;
     std::vector<Axes*> allAxes() const;
@@ -78,6 +92,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     struct Placed {
@@ -87,6 +102,12 @@ private:
     };
     QRect pixelGeometry(const Rect& rect, Units units) const;
     QRect widgetGeometry(const Placed& placed) const;
+    // The widget that holds the placed children: the window itself, or the scrolled canvas.
+    QWidget* client() const;
+    FrameSize frame() const;
+    // Places the window inside the screen's available area for the frame it has now.
+    void fitToScreen();
+    void startScrolling();
 
     int number_ = 0;
     std::function<void()> closeAction_;
@@ -94,6 +115,13 @@ private:
     Colormap colormap_;
     PageSetup pageSetup_;
     std::vector<Placed> placed_;
+    bool resizable_ = true;
+    std::optional<ScreenBox> wanted_;  // the window's own place, before fitting
+    bool fitting_ = false;
+    bool shownOnce_ = false;
+    FrameSize fittedFrame_;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* canvas_ = nullptr;
 };
 
 // The numbered windows of a run. Numbers follow the order of creation, from 1.
@@ -116,6 +144,9 @@ public:
     // when there is no such window.
     Figure& makeCurrent(int number);
     int current() const { return current_; }
+    // Handles events until the window system shows every open window (at most 2 s), then
+    // brings the current window to the front again.
+    void settle();
     // Closes the window if it is open; a window already closed is skipped.
     void close(int number);
 

@@ -11,6 +11,7 @@
 
 #include "core/setup_controls.h"
 #include "platform/axes.h"
+#include "platform/controls.h"
 #include "platform/layout_file.h"
 
 namespace kav {
@@ -262,6 +263,8 @@ QPushButton[textAlign="left"] { text-align: left; }
 QPushButton[look="exit"] { background-color: black; color: rgb(248,190,44); }
 QLineEdit { background-color: white; border: 1px solid rgb(96,93,80); padding: 0px 1px; }
 QComboBox { background-color: white; border: 1px solid rgb(96,93,80); padding: 0px 2px; }
+QComboBox QAbstractItemView { background-color: white; color: black;
+              selection-background-color: rgb(0,90,171); selection-color: white; }
 QToolTip { color: black; background-color: rgb(255,255,225); border: 1px solid black; }
 )";
 
@@ -434,6 +437,7 @@ platform::Figure* kavplm_interface_v20ct(platform::Figures& figures,
     for (const ControlSpec& row : controls) {
         builder.build(row);
     }
+    platform::settleControls(*window);
     return window;
 }
 

@@ -17,13 +17,18 @@ using platform::Units;
 namespace {
 
 constexpr Rect plotWindowPosition{150, 75, 600, 450};  // points
+// The comparison window opens wider, every fraction inside it kept: its legend panel (a
+// quarter of the width) then holds both label lines of a curve in Times 7 pt, the rebound
+// set-up and the piston included, which 600 points cut off.
+constexpr Rect comparisonWindowPosition{150, 75, 820, 450};  // points
 constexpr Rect logoPosition{0.78, 0.105, 0.1525, 0.095};
 
 platform::Figure* newPlotWindow(platform::Figures& figures, const QString& title,
-                                const platform::LayoutFile& layout) {
+                                const platform::LayoutFile& layout,
+                                Rect position = plotWindowPosition) {
     platform::Figure* window = figures.create(title);
     window->setColormap(layout.colours("mat0"));
-    window->setScreenPosition(plotWindowPosition, Units::Points);
+    window->setScreenPosition(position, Units::Points);
     window->setPageSetup({QPageLayout::Landscape, QPageSize::A4});
     return window;
 }
@@ -101,7 +106,8 @@ TurnWindowAxes turnWindow(platform::Figures& figures, const std::filesystem::pat
 
 ComparisonWindowAxes plotfigure(platform::Figures& figures, const std::filesystem::path& folder) {
     const platform::LayoutFile layout(folder, "plotfigure");
-    platform::Figure* window = newPlotWindow(figures, "Damper Curve Comparison", layout);
+    platform::Figure* window =
+        newPlotWindow(figures, "Damper Curve Comparison", layout, comparisonWindowPosition);
 
     platform::Axes* plot = addPlotAxes(
         *window, "plotwindow",

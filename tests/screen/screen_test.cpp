@@ -1,0 +1,144 @@
+// The program on a real X display (Xvfb at 1366 x 768, at the display scale in QT_SCALE_FACTOR,
+// with or without a window manager; run_under_xvfb.sh sets it up): every window's frame lies
+// inside the screen, the main window is in front, and every control of the main window takes
+// a real mouse click, also after the actions that draw in the other windows.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <cmath>
+
+#include "../gui/program.h"
+
+namespace kav::test {
+namespace {
+
+// Counts the real mouse presses a control receives.
+class PressCounter : public QObject {
+public:
+    int presses = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress) {
+            ++presses;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Runs a tool of the X display; the test fails when it cannot run.
+void runTool(const QString& program, const QStringList& arguments) {
+    const int code = QProcess::execute(program, arguments);
+    ASSERT_EQ(code, 0) << program.toStdString() << ' ' << arguments.join(' ').toStdString();
+}
+
+// Clicks the middle of `w` with the X server's own pointer, in device pixels.
+void clickWithThePointer(QWidget* w) {
+    const QPoint centre = w->mapToGlobal(w->rect().center());
+    const double ratio = w->devicePixelRatioF();
+    runTool("xdotool", {"mousemove", "--sync", QString::number(std::lround(centre.x() * ratio)),
+                        QString::number(std::lround(centre.y() * ratio)), "click", "1"});
+}
+
+// Lets the window manager map, frame and stack the windows.
+void settle(Program& p) {
+    for (int n = 1; n <= 4; ++n) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&p.window(n)));
+    }
+    QTest::qWait(400);
+}
+
+void saveScreenshot(const char* name) {
+    const char* folder = std::getenv("KAV_SCREENSHOT_DIR");
+    if (folder != nullptr) {
+        runTool("import", {"-window", "root", QString(folder) + "/" + name + ".png"});
+    }
+}
+
+TEST(Screen, EveryWindowFrameLiesInsideTheScreen) {
+    Program p;
+    settle(p);
+    saveScreenshot("startup");
+    for (int n = 1; n <= 4; ++n) {
+        platform::Figure& w = p.window(n);
+        const QRect available = w.screen()->availableGeometry();
+        SCOPED_TRACE(w.windowTitle().toStdString());
+        EXPECT_TRUE(available.contains(w.frameGeometry()))
+            << "frame " << w.frameGeometry().x() << ',' << w.frameGeometry().y() << ' '
+            << w.frameGeometry().width() << 'x' << w.frameGeometry().height() << " screen "
+            << available.width() << 'x' << available.height();
+    }
+}
+
+// The interactive controls of the main window in creation order, EXIT last: it ends the run.
+std::vector<QWidget*> interactiveControls(platform::Figure& main) {
+    std::vector<QWidget*> controls;
+    QWidget* exitButton = nullptr;
+    for (QWidget* w : main.findChildren<QWidget*>()) {
+        const bool interactive = qobject_cast<QAbstractButton*>(w) != nullptr ||
+                                 qobject_cast<QComboBox*>(w) != nullptr ||
+                                 (qobject_cast<QLineEdit*>(w) != nullptr &&
+                                  qobject_cast<QComboBox*>(w->parent()) == nullptr);
+        const auto* b = qobject_cast<QAbstractButton*>(w);
+        if (b != nullptr && b->text() == "EXIT") {
+            exitButton = w;
+        } else if (interactive) {
+            controls.push_back(w);
+        }
+    }
+    controls.push_back(exitButton);
+    return controls;
+}
+
+// Closes the windows an action opened besides the four of the run (the valving sheet).
+void closeOtherWindows(Program& p) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        bool ours = false;
+        for (int n = 1; n <= 4; ++n) {
+            ours = ours || w == &p.window(n);
+        }
+        if (!ours && w->isVisible() && qobject_cast<platform::Figure*>(w) != nullptr) {
+            w->close();
+        }
+    }
+}
+
+TEST(Screen, EveryControlOfTheMainWindowTakesAClick) {
+    Program p;
+    // Every file dialog is cancelled.
+    p.ui.answers.assign(20, std::nullopt);
+    settle(p);
+    platform::Figure& main = p.window(1);
+    for (QWidget* control : interactiveControls(main)) {
+        SCOPED_TRACE(control->objectName().toStdString() + " " +
+                     (qobject_cast<QAbstractButton*>(control)
+                          ? qobject_cast<QAbstractButton*>(control)->text().toStdString()
+                          : std::string()));
+        main.scrollTo(control);
+        QTest::qWait(50);
+        PressCounter counter;
+        control->installEventFilter(&counter);
+        clickWithThePointer(control);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return counter.presses > 0; }, 3000))
+            << "the click landed elsewhere";
+        control->removeEventFilter(&counter);
+        if (auto* popup = qobject_cast<QComboBox*>(control)) {
+            popup->hidePopup();
+        }
+        QTest::qWait(100);
+        closeOtherWindows(p);
+        if (HasFailure()) {
+            saveScreenshot("click-failed");
+            return;
+        }
+    }
+    EXPECT_EQ(p.ui.quitRequests, 1);
+}
+
+}  // namespace
+}  // namespace kav::test

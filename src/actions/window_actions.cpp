@@ -2,6 +2,7 @@
 // valving sheet).
 
 #include <string>
+#include <vector>
 
 #include "actions/actions.h"
 #include "actions/curve_plotting.h"
@@ -23,16 +24,9 @@ void resetLegend(platform::Axes& legend) {
     legend.empty();
 }
 
-bool printWindow(ActionContext& context, int number, platform::PagePlacement placement,
-                 platform::PrintRoute route) {
-    platform::Figure& window = context.figures.makeCurrent(number);
-    // The page shows the picture as it stands now, not as the screen last painted it.
-    for (platform::Axes* axes : window.allAxes()) {
-        axes->redrawNow();
-    }
-    const bool printed = context.ui.print(window, placement, route);
-    window.setZoom(true);
-    return printed;
+// Window `number` made current, for a page at `placement`.
+platform::PrintPage pageOf(ActionContext& context, int number, platform::PagePlacement placement) {
+    return {&context.figures.makeCurrent(number), placement};
 }
 
 bool checked(const ActionContext& context, const char* box) {
@@ -87,14 +81,17 @@ void print(ActionContext& context) {
     MainWindowLast mainLast(context.figures);
     context.figures.makeCurrent(mainWindow);
     const bool printall = checked(context, "printall");
-    // A cancelled dialog cancels the whole printout: the turn windows follow only a page of
-    // the comparison window that was printed.
-    if (!printWindow(context, comparisonWindow, comparisonPage, platform::PrintRoute::Dialog)) {
-        return;
-    }
+    // With "All" the turn windows follow the comparison window to wherever the print dialog
+    // sends it: the same printer, or further pages of the same PDF file. A cancelled dialog
+    // prints none of them.
+    std::vector<platform::PrintPage> pages{pageOf(context, comparisonWindow, comparisonPage)};
     if (printall) {
-        printWindow(context, leftTurnWindow, turnPage, platform::PrintRoute::DefaultPrinter);
-        printWindow(context, rightTurnWindow, turnPage, platform::PrintRoute::DefaultPrinter);
+        pages.push_back(pageOf(context, leftTurnWindow, turnPage));
+        pages.push_back(pageOf(context, rightTurnWindow, turnPage));
+    }
+    context.ui.print(pages);
+    for (const platform::PrintPage& page : pages) {
+        page.window->setZoom(true);
     }
 }
 

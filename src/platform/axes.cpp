@@ -1,6 +1,7 @@
 #include "platform/axes.h"
 
 #include <qcustomplot.h>
+#include <QPicture>
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -573,6 +574,29 @@ void Axes::requestRedraw() {
 
 void Axes::redrawNow() {
     plot_->replot(QCustomPlot::rpRefreshHint);
+}
+
+void Axes::paintVector(QPainter& painter, const QRectF& target) {
+    if (width() <= 0 || height() <= 0) {
+        return;
+    }
+    fitAutomaticLimits();
+    // The plot is recorded at its size on the screen and played back scaled onto the target,
+    // so that lines, fonts and ticks keep their proportions on paper.
+    QPicture picture;
+    QCPPainter recorder(&picture);
+    plot_->toPainter(&recorder, width(), height());
+    recorder.end();
+    painter.save();
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / width(), target.height() / height());
+    // A picture plays back scaled from its own resolution to the device's; the target is
+    // already in the device's terms.
+    const QPaintDevice* device = painter.device();
+    painter.scale(double(picture.logicalDpiX()) / device->logicalDpiX(),
+                  double(picture.logicalDpiY()) / device->logicalDpiY());
+    painter.drawPicture(0, 0, picture);
+    painter.restore();
 }
 
 }  // namespace kav::platform

@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QMargins>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 #include <iosfwd>
@@ -28,6 +29,7 @@
 #include "platform/graphics.h"
 
 class QCPAxis;
+class QPainter;
 class QCPItemPixmap;
 class QCPItemText;
 class QCPItemTracer;
@@ -137,6 +139,10 @@ public:
 
     // Draws now what has changed (normally done by the event loop).
     void redrawNow();
+    // Paints the axes as they stand into `target` of `painter` as vector graphics, through
+    // the plotting library's own painter: lines as paths, texts as text. Where nothing is
+    // drawn (around the box, hidden axes) the page stays as it is.
+    void paintVector(QPainter& painter, const QRectF& target);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

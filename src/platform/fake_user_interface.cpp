@@ -18,20 +18,19 @@ std::optional<FileChoice> FakeUserInterface::answer(const std::string& title,
     return next;
 }
 
-bool FakeUserInterface::print(Figure& window, PagePlacement placement, PrintRoute route) {
-    if (route == PrintRoute::DefaultPrinter && !printerInstalled) {
-        throw Error("No printer is installed on this computer.");
-    }
-    if (route == PrintRoute::Dialog && cancelPrintDialog) {
+bool FakeUserInterface::print(const std::vector<PrintPage>& pages) {
+    if (cancelPrintDialog) {
         return false;
     }
     if (printerFails) {
         throw Error("The printer \"office\" could not be opened.");
     }
-    printed.push_back({window.windowTitle().toStdString(), placement, route});
+    ++jobs;
+    for (const PrintPage& page : pages) {
+        printed.push_back({page.window->windowTitle().toStdString(), page.placement, jobs});
+    }
     if (pdfFolder) {
-        printToPdf(window, placement,
-                   *pdfFolder / ("page" + std::to_string(printed.size()) + ".pdf"));
+        printToPdf(pages, *pdfFolder / ("print" + std::to_string(jobs) + ".pdf"));
     }
     return true;
 }

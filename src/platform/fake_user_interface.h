@@ -23,7 +23,7 @@ public:
     struct PrintJob {
         std::string windowTitle;
         PagePlacement placement;
-        PrintRoute route;
+        int job = 0;  // pages of one print share its number, from 1
     };
 
     // The next dialog answer: a file, or no value for a cancelled dialog.
@@ -31,10 +31,10 @@ public:
     std::vector<Dialog> dialogs;
     std::vector<std::string> errors;
     std::vector<PrintJob> printed;
-    bool printerInstalled = true;  // without one, only the dialog can print (into a PDF file)
-    bool printerFails = false;     // the chosen printer cannot be opened
+    bool printerFails = false;  // the chosen printer cannot be opened
     bool cancelPrintDialog = false;
-    // When set, every printed page also goes into a PDF file in this folder.
+    int jobs = 0;
+    // When set, every print job also goes into a PDF file "print<job>.pdf" in this folder.
     std::optional<std::filesystem::path> pdfFolder;
     int pausedMilliseconds = 0;
     int quitRequests = 0;  // how often the program was asked to end
@@ -49,7 +49,7 @@ public:
                                                const std::string& pattern) override {
         return answer(title, folder, pattern);
     }
-    bool print(Figure& window, PagePlacement placement, PrintRoute route) override;
+    bool print(const std::vector<PrintPage>& pages) override;
     void showError(const std::string& message) override { errors.push_back(message); }
     void pause(int milliseconds) override { pausedMilliseconds += milliseconds; }
     void quit() override { ++quitRequests; }

@@ -1,18 +1,69 @@
 #include "platform/printing.h"
 
+#include <QLabel>
 #include <QPdfWriter>
+#include <cmath>
 
 #include "core/error.h"
+#include "platform/axes.h"
 
 namespace kav::platform {
 
-void renderOnPage(QPainter& painter, QPagedPaintDevice& device, QWidget& window,
-                  PagePlacement placement) {
-    renderOnPage(painter, device.pageLayout().paintRectPixels(device.logicalDpiX()), window,
-                 placement);
+namespace {
+
+// A label as text in its font, on its own ground where it has one.
+void paintLabel(QPainter& painter, const QLabel& label, const QRectF& box) {
+    if (label.autoFillBackground()) {
+        painter.fillRect(box, label.palette().color(QPalette::Window));
+    }
+    // The font at its size on the screen, so that it scales with the rest of the window.
+    QFont font = label.font();
+    font.setPixelSize(std::max(1, int(std::lround(font.pointSizeF() * label.logicalDpiY() / 72))));
+    painter.setFont(font);
+    painter.setPen(label.palette().color(QPalette::WindowText));
+    painter.drawText(box, int(label.alignment()), label.text());
 }
 
-void renderOnPage(QPainter& painter, const QRect& page, QWidget& window, PagePlacement placement) {
+// Paints the window's contents in its own pixel coordinates, later ones over earlier ones.
+void paintWindow(QPainter& painter, Figure& window) {
+    for (QWidget* w : window.contents()) {
+        if (w->isHidden()) {
+            continue;
+        }
+        const QRectF box(w->geometry());
+        if (auto* axes = qobject_cast<Axes*>(w)) {
+            axes->paintVector(painter, box);
+        } else if (const auto* label = qobject_cast<const QLabel*>(w)) {
+            paintLabel(painter, *label, box);
+        } else {
+            // Anything else (a button on a sheet) as it looks on the screen.
+            painter.save();
+            painter.translate(box.topLeft());
+            w->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+            painter.restore();
+        }
+    }
+}
+
+}  // namespace
+
+void setPageOf(QPagedPaintDevice& device, const Figure& window) {
+    device.setPageSize(QPageSize(window.pageSetup().paper));
+    device.setPageOrientation(window.pageSetup().orientation);
+}
+
+void printPages(QPainter& painter, QPagedPaintDevice& device, const std::vector<PrintPage>& pages) {
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0) {
+            setPageOf(device, *pages[i].window);
+            device.newPage();
+        }
+        renderOnPage(painter, device.pageLayout().paintRectPixels(device.logicalDpiX()),
+                     *pages[i].window, pages[i].placement);
+    }
+}
+
+void renderOnPage(QPainter& painter, const QRect& page, Figure& window, PagePlacement placement) {
     const QRectF target(page.width() * placement.left,
                         page.height() * (1.0 - placement.bottom - placement.height),
                         page.width() * placement.width, page.height() * placement.height);
@@ -23,21 +74,22 @@ void renderOnPage(QPainter& painter, const QRect& page, QWidget& window, PagePla
     painter.save();
     painter.translate(target.topLeft());
     painter.scale(target.width() / size.width(), target.height() / size.height());
-    window.render(&painter, QPoint(), QRegion(),
-                  QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    paintWindow(painter, window);
     painter.restore();
 }
 
-void printToPdf(Figure& window, PagePlacement placement, const std::filesystem::path& file) {
+void printToPdf(const std::vector<PrintPage>& pages, const std::filesystem::path& file) {
+    if (pages.empty()) {
+        return;
+    }
     QPdfWriter writer(QString::fromStdString(file.string()));
-    writer.setPageSize(QPageSize(window.pageSetup().paper));
-    writer.setPageOrientation(window.pageSetup().orientation);
-    writer.setResolution(150);
+    setPageOf(writer, *pages.front().window);
+    writer.setResolution(600);
     QPainter painter;
     if (!painter.begin(&writer)) {
         throw Error("Could not write the PDF file " + file.string() + ".");
     }
-    renderOnPage(painter, writer, window, placement);
+    printPages(painter, writer, pages);
     painter.end();
 }
 

@@ -1,22 +1,31 @@
 #pragma once
 
+// Windows on paper: each window on its own page at its place on the page, painted as vector
+// graphics (plots through their own painter, texts as text) on white paper; the window's panel
+// colour is not printed.
+
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <filesystem>
+#include <vector>
 
 #include "platform/figure.h"
 #include "platform/user_interface.h"
 
 namespace kav::platform {
 
-// Draws `window` onto the page of `painter`'s device at `placement`, stretched to fill it.
-void renderOnPage(QPainter& painter, QPagedPaintDevice& device, QWidget& window,
-                  PagePlacement placement);
-// The same onto a page whose printable area is `page` in the painter's coordinates (a
-// picture of a page, for checking what goes on paper).
-void renderOnPage(QPainter& painter, const QRect& page, QWidget& window, PagePlacement placement);
+// The paper of `device` as `window`'s page set-up asks (size and orientation).
+void setPageOf(QPagedPaintDevice& device, const Figure& window);
 
-// Prints `window` with its page set-up into a PDF file.
-void printToPdf(Figure& window, PagePlacement placement, const std::filesystem::path& file);
+// Paints the pages onto `device`, which `painter` paints on, starting a new page for every
+// window after the first.
+void printPages(QPainter& painter, QPagedPaintDevice& device, const std::vector<PrintPage>& pages);
+
+// Paints `window` onto a page whose printable area is `page` in the painter's coordinates, at
+// `placement`, stretched to fill it.
+void renderOnPage(QPainter& painter, const QRect& page, Figure& window, PagePlacement placement);
+
+// Prints the pages into a PDF file, one page per window.
+void printToPdf(const std::vector<PrintPage>& pages, const std::filesystem::path& file);
 
 }  // namespace kav::platform

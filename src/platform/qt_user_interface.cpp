@@ -59,35 +59,24 @@ std::optional<FileChoice> QtUserInterface::chooseFileToSave(const std::string& t
     return toChoice(dialog.selectedFiles().front());
 }
 
-bool QtUserInterface::systemHasPrinter() {
-    return !QPrinterInfo::availablePrinterNames().isEmpty();
-}
-
-bool QtUserInterface::print(Figure& window, PagePlacement placement, PrintRoute route) {
-    // Without a printer the dialog still offers printing into a PDF file; only a page meant
-    // for the default printer has nowhere to go.
-    if (route == PrintRoute::DefaultPrinter && !printerInstalled_()) {
-        throw Error("No printer is installed on this computer, so \"" +
-                    window.windowTitle().toStdString() +
-                    "\" cannot be printed. Install a printer and press Print again.");
+bool QtUserInterface::print(const std::vector<PrintPage>& pages) {
+    if (pages.empty()) {
+        return true;
     }
-    QPrinter printer(route == PrintRoute::DefaultPrinter ? QPrinterInfo::defaultPrinter()
-                                                         : QPrinterInfo());
-    printer.setPageSize(QPageSize(window.pageSetup().paper));
-    printer.setPageOrientation(window.pageSetup().orientation);
-    if (route == PrintRoute::Dialog) {
-        QPrintDialog dialog(&printer, owner_);
-        dialog.setWindowTitle("Print " + window.windowTitle());
-        if (dialog.exec() != QDialog::Accepted) {
-            return false;
-        }
+    // Without a printer installed the dialog still offers a PDF file, so no page is lost.
+    QPrinter printer(QPrinter::HighResolution);
+    setPageOf(printer, *pages.front().window);
+    QPrintDialog dialog(&printer, owner_);
+    dialog.setWindowTitle("Print " + pages.front().window->windowTitle());
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
     }
     QPainter painter;
     if (!painter.begin(&printer)) {
         throw Error("The printer \"" + printer.printerName().toStdString() +
                     "\" could not be opened.");
     }
-    renderOnPage(painter, printer, window, placement);
+    printPages(painter, printer, pages);
     painter.end();
     return true;
 }

@@ -20,12 +20,6 @@ std::unique_ptr<QMessageBox> errorMessageBox(QWidget* owner, const std::string& 
 // Dialogs, printing and message boxes of the running program.
 class QtUserInterface : public UserInterface {
 public:
-    // Whether a printer is installed; the system's printer list unless told otherwise.
-    using PrinterCheck = bool (*)();
-    explicit QtUserInterface(PrinterCheck printerInstalled = systemHasPrinter)
-        : printerInstalled_(printerInstalled) {}
-    static bool systemHasPrinter();
-
     // Dialogs and messages are shown over `owner` (the main window) while it exists.
     void setOwner(QWidget* owner) { owner_ = owner; }
 
@@ -35,13 +29,12 @@ public:
     std::optional<FileChoice> chooseFileToSave(const std::string& title,
                                                const std::filesystem::path& folder,
                                                const std::string& pattern) override;
-    bool print(Figure& window, PagePlacement placement, PrintRoute route) override;
+    bool print(const std::vector<PrintPage>& pages) override;
     void showError(const std::string& message) override;
     void pause(int milliseconds) override;
     void quit() override;
 
 private:
-    PrinterCheck printerInstalled_;
     QPointer<QWidget> owner_;
 };
 

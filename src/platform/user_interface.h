@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/figure.h"
 
@@ -26,7 +27,11 @@ struct PagePlacement {
     double height = 1;
 };
 
-enum class PrintRoute { Dialog, DefaultPrinter };
+// One window on a printed page, at its place on the page.
+struct PrintPage {
+    Figure* window = nullptr;
+    PagePlacement placement;
+};
 
 class UserInterface {
 public:
@@ -41,10 +46,11 @@ public:
                                                        const std::filesystem::path& folder,
                                                        const std::string& pattern) = 0;
 
-    // Prints `window` on one page at `placement`, through the print dialog or silently on
-    // the default printer. Returns false when the user cancelled the dialog. Throws
-    // kav::Error when no printer is installed or printing fails.
-    virtual bool print(Figure& window, PagePlacement placement, PrintRoute route) = 0;
+    // Prints the pages as one job, one window per page in the given order: the print dialog
+    // (named after the first window) chooses a printer or a PDF file, and every page goes
+    // there, a PDF file getting them as its pages. Returns false when the user cancelled the
+    // dialog. Throws kav::Error when printing fails.
+    virtual bool print(const std::vector<PrintPage>& pages) = 0;
 
     // Reports an error that ended an action.
     virtual void showError(const std::string& message) = 0;

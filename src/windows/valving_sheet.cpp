@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <exception>
 
-#include "core/setting_codes.h"
 #include "core/error.h"
+#include "core/setting_codes.h"
 #include "platform/layout_file.h"
 
 namespace kav {
@@ -47,7 +47,7 @@ QLabel* cell(const SheetText& text) {
 // it reports its own errors (a printer that cannot be opened).
 void printSheet(platform::Figure& sheet, platform::UserInterface& ui) {
     try {
-        ui.print(sheet, sheetPagePlacement(sheet.pageSetup()), platform::PrintRoute::Dialog);
+        ui.print({{&sheet, sheetPagePlacement(sheet.pageSetup())}});
     } catch (const Error& e) {
         ui.showError(e.what());
     } catch (const std::exception& e) {

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "platform/printing.h"
 #include "platform/qt_user_interface.h"
@@ -14,8 +16,6 @@
 
 namespace kav::test {
 namespace {
-
-using platform::PrintRoute;
 
 void expectPlacement(const platform::PagePlacement& actual, const platform::PagePlacement& wanted,
                      const std::string& what) {
@@ -28,24 +28,27 @@ void expectPlacement(const platform::PagePlacement& actual, const platform::Page
 const platform::PagePlacement comparisonPage{0, 0, 0.90909, 1};
 const platform::PagePlacement turnPage{0.022727, 0.029412, 0.95455, 0.94118};
 
-TEST(Print, AllSendsTheTurnWindowsToTheDefaultPrinterAfterTheComparisonWindow) {
+TEST(Print, AllSendsTheTurnWindowsAfterTheComparisonWindowInTheSameJob) {
     for (const bool all : {false, true}) {
         Program p;
         p.controls.setValue("printall", all ? 1 : 0);
         p.press("print");
         ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
-        const auto& jobs = p.ui.printed;
-        ASSERT_EQ(jobs.size(), all ? 3u : 1u);
-        EXPECT_EQ(jobs[0].windowTitle, "Damper Curve Comparison");
-        EXPECT_EQ(jobs[0].route, PrintRoute::Dialog);
-        expectPlacement(jobs[0].placement, comparisonPage, "window 2");
+        const auto& pages = p.ui.printed;
+        ASSERT_EQ(pages.size(), all ? 3u : 1u);
+        EXPECT_EQ(pages[0].windowTitle, "Damper Curve Comparison");
+        expectPlacement(pages[0].placement, comparisonPage, "window 2");
         if (all) {
-            EXPECT_EQ(jobs[1].windowTitle, "Left Hand Turn");
-            EXPECT_EQ(jobs[2].windowTitle, "Right Hand Turn");
+            EXPECT_EQ(pages[1].windowTitle, "Left Hand Turn");
+            EXPECT_EQ(pages[2].windowTitle, "Right Hand Turn");
             for (std::size_t i = 1; i < 3; ++i) {
-                EXPECT_EQ(jobs[i].route, PrintRoute::DefaultPrinter);
-                expectPlacement(jobs[i].placement, turnPage, jobs[i].windowTitle);
+                expectPlacement(pages[i].placement, turnPage, pages[i].windowTitle);
             }
+        }
+        // One print dialog: the turn windows go wherever window 2 went.
+        EXPECT_EQ(p.ui.jobs, 1);
+        for (const auto& page : pages) {
+            EXPECT_EQ(page.job, 1) << page.windowTitle;
         }
         // Each printed window can be zoomed afterwards.
         const char* plots[] = {"plotwindow", "plotwindow_lht", "plotwindow_rht"};
@@ -66,34 +69,86 @@ TEST(Print, ACancelledDialogPrintsNothing) {
     EXPECT_EQ(p.figures.current(), 1);
 }
 
-// Without a printer the dialog can still print into a PDF file; the turn windows, meant for
-// the default printer, cannot be printed, and the user is told so.
-TEST(Print, WithoutAPrinterTheDialogStillPrintsAndTheTurnWindowsAreRefused) {
-    Program p;
-    p.ui.printerInstalled = false;
-    p.press("print");
-    EXPECT_TRUE(p.ui.errors.empty());
-    ASSERT_EQ(p.ui.printed.size(), 1u);
-    EXPECT_EQ(p.ui.printed[0].windowTitle, "Damper Curve Comparison");
-
-    p.controls.setValue("printall", 1);
-    p.press("print");
-    ASSERT_EQ(p.ui.errors.size(), 1u);
-    EXPECT_NE(p.ui.errors[0].find("No printer"), std::string::npos) << p.ui.errors[0];
-    EXPECT_EQ(p.ui.printed.size(), 2u);
-    EXPECT_EQ(p.figures.current(), 1);
+// What a poppler tool says about `pdf`.
+std::string popplerSays(const char* tool, const std::vector<QString>& arguments) {
+    QProcess process;
+    process.start(tool, QStringList(arguments.begin(), arguments.end()));
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+        ADD_FAILURE() << tool << " failed (scripts/setup.sh installs poppler-utils): "
+                      << process.readAllStandardError().toStdString();
+    }
+    return process.readAllStandardOutput().toStdString();
 }
 
-TEST(Print, TheProgramsPrintingSaysWhichWindowCannotBePrintedWithoutAPrinter) {
+QString pdfOf(const ScratchFolder& folder, int job) {
+    return QString::fromStdString(
+        (folder.path() / ("print" + std::to_string(job) + ".pdf")).string());
+}
+
+// With a PDF file chosen in the dialog (the only choice on a computer without a printer),
+// the turn windows become pages 2 and 3 of the same file: nothing is lost.
+TEST(Print, WithAllTheTurnWindowsBecomeFurtherPagesOfTheSamePdf) {
     Program p;
-    platform::QtUserInterface ui([] { return false; });
-    try {
-        ui.print(p.window(3), turnPage, PrintRoute::DefaultPrinter);
-        FAIL() << "printing on the default printer without a printer must fail";
-    } catch (const Error& e) {
-        const std::string m = e.what();
-        EXPECT_NE(m.find("No printer is installed"), std::string::npos) << m;
-        EXPECT_NE(m.find("Left Hand Turn"), std::string::npos) << m;
+    ScratchFolder pdfs;
+    p.ui.pdfFolder = pdfs.path();
+    p.controls.setValue("printall", 1);
+    p.press("print");
+    ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
+    const std::string info = popplerSays("pdfinfo", {pdfOf(pdfs, 1)});
+    EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
+    const std::string text = popplerSays("pdftotext", {pdfOf(pdfs, 1), "-"});
+    const auto left = text.find("Left Hand Turn");
+    const auto right = text.find("Right Hand Turn");
+    EXPECT_NE(left, std::string::npos) << text;
+    EXPECT_NE(right, std::string::npos) << text;
+    EXPECT_LT(text.find("Damper Curve Comparison"), left);
+    EXPECT_LT(left, right);
+}
+
+// A page an engineer can put in a report: the plot as vector graphics with its texts as text
+// in embedded fonts, not a picture of the screen.
+TEST(Print, APrintedComparisonWindowIsVectorGraphicsWithText) {
+    Program p;
+    for (int lsc : {31, 21, 11}) {
+        p.controls.setPosition("LSC", lsc);
+        p.press("view");
+    }
+    ScratchFolder pdfs;
+    p.ui.pdfFolder = pdfs.path();
+    p.press("print");
+    ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
+
+    const std::string text = popplerSays("pdftotext", {pdfOf(pdfs, 1), "-"});
+    for (const char* shown : {"Damper Curve Comparison", "Velocity (inches/s)", "Force (lbs)",
+                              "Compression", "Rebound", "LSC20", "LSC10", "Piston:36"}) {
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << " is not text in:\n" << text;
+    }
+    const std::string fonts = popplerSays("pdffonts", {pdfOf(pdfs, 1)});
+    // A header of two lines, then one line per font; "emb" is the fifth column from the end.
+    std::istringstream lines(fonts);
+    std::string line;
+    int fontLines = 0;
+    for (int n = 0; std::getline(lines, line); ++n) {
+        if (n >= 2) {
+            ++fontLines;
+            EXPECT_NE(line.find(" yes "), std::string::npos) << "font not embedded: " << line;
+        }
+    }
+    EXPECT_GE(fontLines, 1) << fonts;
+
+    // The only pictures on the page are the logo bitmap's, at most its size.
+    const QImage logo(QString::fromStdString((p.folder() / "logo_plot.bmp").string()));
+    std::istringstream images(popplerSays("pdfimages", {"-list", pdfOf(pdfs, 1)}));
+    for (int n = 0; std::getline(images, line); ++n) {
+        if (n < 2) {
+            continue;
+        }
+        std::istringstream fields(line);
+        std::string page, num, type;
+        int width = 0, height = 0;
+        fields >> page >> num >> type >> width >> height;
+        EXPECT_LE(width, logo.width()) << line;
+        EXPECT_LE(height, logo.height()) << line;
     }
 }
 
@@ -126,10 +181,9 @@ TEST(Print, ThePageHoldsThePlotInItsPlace) {
     p.ui.pdfFolder = pdfs.path();
     p.press("print");
     ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
-    std::ifstream in(pdfs.path() / "page1.pdf", std::ios::binary);
+    std::ifstream in(pdfs.path() / "print1.pdf", std::ios::binary);
     const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
-    EXPECT_NE(pdf.find("/Subtype /Image"), std::string::npos) << "no picture of the plot";
 
     // The same page as a picture: A4 landscape at 72 dots per inch.
     QImage page(842, 595, QImage::Format_RGB32);
@@ -143,9 +197,10 @@ TEST(Print, ThePageHoldsThePlotInItsPlace) {
     const auto white = [](const QColor& c) { return near(c, Qt::white); };
     EXPECT_EQ(shareOf(page, QRect(right + 1, 0, 842 - right - 1, 595), white), 1.0)
         << "the strip right of the placement stays white";
+    // White paper: the window's panel colour is not printed (grey grid lines come near it).
     const auto panel = [](const QColor& c) { return near(c, platform::panelColour.toQColor()); };
-    EXPECT_GT(shareOf(page, QRect(0, 0, right, 595), panel), 0.1)
-        << "the window's panel colour fills the placement";
+    EXPECT_LT(shareOf(page, QRect(0, 0, right, 595), panel), 0.02)
+        << "the window's panel colour is printed";
     EXPECT_GT(shareOf(page, QRect(0, 0, right, 595), blueish), 0.001) << "curve 1 is drawn in blue";
 }
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "windows/valving_sheet.h"
 #include "program.h"
+#include "windows/valving_sheet.h"
 
 namespace kav::test {
 namespace {
@@ -135,10 +135,11 @@ TEST(ValvingSheet, CellsSitAtTheirPlacesInPoints) {
 class WindowRecordingUserInterface : public FakeUserInterface {
 public:
     std::vector<const platform::Figure*> windows;
-    bool print(platform::Figure& window, platform::PagePlacement placement,
-               platform::PrintRoute route) override {
-        windows.push_back(&window);
-        return FakeUserInterface::print(window, placement, route);
+    bool print(const std::vector<platform::PrintPage>& pages) override {
+        for (const platform::PrintPage& page : pages) {
+            windows.push_back(page.window);
+        }
+        return FakeUserInterface::print(pages);
     }
 };
 
@@ -148,7 +149,7 @@ TEST(ValvingSheet, PrintPrintsItsOwnSheetThroughThePrintDialog) {
     ASSERT_EQ(opened.sheets.size(), 1u);
     opened.sheets[0]->findChild<QPushButton*>("Pushbutton1")->click();
     ASSERT_EQ(p.ui.printed.size(), 1u);
-    EXPECT_EQ(p.ui.printed[0].route, platform::PrintRoute::Dialog);
+    EXPECT_EQ(p.ui.jobs, 1);
     // The paper position 58.5, 99, 723.75, 396.75 points on a landscape A4 page.
     const platform::PagePlacement placed = p.ui.printed[0].placement;
     EXPECT_NEAR(placed.left, 58.5 / 841.89, 1e-4);

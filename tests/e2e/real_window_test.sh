@@ -22,7 +22,7 @@ mkdir -p "$out"
 workdir=$out/workdir
 screenshot=$out/screenshot.xwd
 program_log=$out/kavplm.log
-xvfb_pid= kavplm_pid= display=
+xvfb_pid='' kavplm_pid='' display=''
 
 cleanup() {
     [ -n "$kavplm_pid" ] && kill "$kavplm_pid" 2>/dev/null

@@ -21,7 +21,7 @@ std::optional<platform::FileChoice> QuietUserInterface::chooseFileToSave(
     return std::nullopt;
 }
 
-bool QuietUserInterface::print(platform::Figure&, platform::PagePlacement, platform::PrintRoute) {
+bool QuietUserInterface::print(const std::vector<platform::PrintPage>&) {
     return false;
 }
 

@@ -8,11 +8,12 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "actions/processor.h"
 #include "actions/shared_state.h"
 #include "platform/figure.h"
 #include "platform/user_interface.h"
-#include "actions/processor.h"
 
 namespace kav::bench {
 
@@ -24,7 +25,7 @@ public:
     std::optional<platform::FileChoice> chooseFileToSave(const std::string&,
                                                          const std::filesystem::path&,
                                                          const std::string&) override;
-    bool print(platform::Figure&, platform::PagePlacement, platform::PrintRoute) override;
+    bool print(const std::vector<platform::PrintPage>&) override;
     void showError(const std::string& message) override;
     void pause(int) override {}
     void quit() override {}

@@ -39,9 +39,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     try {
         const kav::bench::SampleFolder folder("kavplm-synthesis-bench");
-        const SampleData data{
-            kav::loadValvingMatrix(folder.path() / kav::ValvingMatrix::fileName),
-            kav::loadBleedData(folder.path() / kav::BleedData::fileName)};
+        const SampleData data{kav::loadValvingMatrix(folder.path() / kav::ValvingMatrix::fileName),
+                              kav::loadBleedData(folder.path() / kav::BleedData::fileName)};
         benchmark::RegisterBenchmark("SynthesizeCurve/DefaultSetup", [&data](
                                                                          benchmark::State& state) {
             synthesizeDefaultCurve(state, data);

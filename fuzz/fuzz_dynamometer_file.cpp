@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/formats/dynamometer_file.h"
 #include "core/error.h"
+#include "core/formats/dynamometer_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

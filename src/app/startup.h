@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "windows/main_window.h"
 #include "actions/shared_state.h"
 #include "platform/figure.h"
+#include "windows/main_window.h"
 
 namespace kav {
 

@@ -1,7 +1,7 @@
 #include "platform/layout_file.h"
 
-#include "platform/bitmap.h"
 #include "core/error.h"
+#include "platform/bitmap.h"
 
 namespace kav::platform {
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/graphics.h"
 #include "core/matfile/matfile.h"
+#include "platform/graphics.h"
 
 namespace kav::platform {
 

@@ -180,11 +180,10 @@ TEST(StartUp, TurnWindowsHaveOneAxesPerTagWithTheirLimitsAndLabels) {
         platform::Axes* balance;
         platform::Axes* legend;
     };
-    const Turn turns[] = {
-        {3, "_lht", "Left Hand Turn", &p.state.plothandle_lht.get(), &p.state.balance_lht.get(),
-         &p.state.ID_lht.get()},
-        {4, "_rht", "Right Hand Turn", &p.state.plothandle_rht.get(), &p.state.balance_rht.get(),
-         &p.state.ID_rht.get()}};
+    const Turn turns[] = {{3, "_lht", "Left Hand Turn", &p.state.plothandle_lht.get(),
+                           &p.state.balance_lht.get(), &p.state.ID_lht.get()},
+                          {4, "_rht", "Right Hand Turn", &p.state.plothandle_rht.get(),
+                           &p.state.balance_rht.get(), &p.state.ID_rht.get()}};
     for (const Turn& t : turns) {
         platform::Figure& w = p.window(t.number);
         for (const char* tag : {"plotwindow", "balance", "ID"}) {

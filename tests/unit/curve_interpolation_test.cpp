@@ -8,9 +8,9 @@
 #include <limits>
 #include <string>
 
-#include "error_of.h"
 #include "core/error.h"
 #include "core/spline.h"
+#include "error_of.h"
 
 namespace kav {
 namespace {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "core/error.h"
-#include "core/matfile/matfile.h"
 #include "core/formats/valving_files.h"
+#include "core/matfile/matfile.h"
 #include "core/valving_data.h"
 #include "temp_folder.h"
 

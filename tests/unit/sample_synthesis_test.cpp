@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <string>
 
-#include "make-workdir/sample_data.h"
 #include "core/damper_synthesis.h"
+#include "make-workdir/sample_data.h"
 
 namespace kav {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "error_of.h"
 #include "core/error.h"
+#include "error_of.h"
 
 namespace kav {
 namespace {

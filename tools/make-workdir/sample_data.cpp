@@ -192,10 +192,9 @@ Variables bleedVariables(const DataSize& size) {
 
 ValvingMatrix valvingMatrix(const DataSize& size) {
     const Variables v = valvingMatrixVariables(size);
-    return {valvingTableFromMat(v[0].second, v[0].first),
-            valvingTableFromMat(v[1].second, v[1].first),
-            valvingTableFromMat(v[2].second, v[2].first),
-            valvingTableFromMat(v[3].second, v[3].first)};
+    return {
+        valvingTableFromMat(v[0].second, v[0].first), valvingTableFromMat(v[1].second, v[1].first),
+        valvingTableFromMat(v[2].second, v[2].first), valvingTableFromMat(v[3].second, v[3].first)};
 }
 
 BleedData bleedData(const DataSize& size) {

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <string>
 
+#include "core/error.h"
 #include "core/file_bytes.h"
 #include "core/formats/text_table.h"
-#include "core/error.h"
 
 namespace kav {
 

@@ -11,8 +11,8 @@
 #include "core/damper_synthesis.h"
 #include "core/formats/setup_file.h"
 #include "core/matfile/matfile.h"
-#include "core/setup_finder.h"
 #include "core/setup_controls.h"
+#include "core/setup_finder.h"
 
 namespace kav {
 

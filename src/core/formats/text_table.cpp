@@ -4,8 +4,8 @@
 #include <utility>
 #include <variant>
 
-#include "core/file_bytes.h"
 #include "core/error.h"
+#include "core/file_bytes.h"
 
 namespace kav {
 

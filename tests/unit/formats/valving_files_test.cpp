@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "error_of.h"
 #include "core/error.h"
 #include "core/matfile/matfile.h"
+#include "error_of.h"
 #include "temp_folder.h"
 
 namespace kav {

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "error_of.h"
 #include "core/error.h"
 #include "core/matfile/matfile.h"
 #include "core/matfile/matfile_access.h"
+#include "error_of.h"
 #include "temp_folder.h"
 
 namespace kav::mat {

@@ -133,7 +133,8 @@ QWidget* Figure::client() const {
 
 void Figure::scrollTo(QWidget* child) {
     if (scroll_ != nullptr) {
-        scroll_->ensureWidgetVisible(child, 0, 0);
+        // With room around it, so that it is not left at the very edge of the view.
+        scroll_->ensureWidgetVisible(child, child->width() / 2, child->height());
     }
 }
 

@@ -76,3 +76,19 @@ TEST(Dispatcher, ClosingTheMainWindowClosesEveryWindowAsExitDoes) {
 
 }  // namespace
 }  // namespace kav::test
+
+namespace kav::test {
+namespace {
+
+// Balance with fewer than four curves stops after it has raised the turn windows: the main
+// window must come back in front with the error, so that the controls are not covered.
+TEST(Dispatcher, AnActionThatFailsLeavesTheMainWindowInFront) {
+    Program p;
+    p.press("view");
+    p.press("balance");
+    ASSERT_EQ(p.ui.errors.size(), 1u);
+    EXPECT_EQ(p.figures.current(), 1);
+}
+
+}  // namespace
+}  // namespace kav::test

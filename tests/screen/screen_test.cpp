@@ -24,7 +24,9 @@ class PressCounter : public QObject {
 public:
     int presses = 0;
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonPress) {
+        // Two quick clicks in one window arrive as a double click.
+        if (event->type() == QEvent::MouseButtonPress ||
+            event->type() == QEvent::MouseButtonDblClick) {
             ++presses;
         }
         return QObject::eventFilter(watched, event);
@@ -120,12 +122,18 @@ TEST(Screen, EveryControlOfTheMainWindowTakesAClick) {
                           ? qobject_cast<QAbstractButton*>(control)->text().toStdString()
                           : std::string()));
         main.scrollTo(control);
-        QTest::qWait(50);
+        QTest::qWait(150);
         PressCounter counter;
         control->installEventFilter(&counter);
         clickWithThePointer(control);
         EXPECT_TRUE(QTest::qWaitFor([&] { return counter.presses > 0; }, 3000))
-            << "the click landed elsewhere";
+            << "the click landed elsewhere: "
+            << (QApplication::widgetAt(control->mapToGlobal(control->rect().center()))
+                    ? QApplication::widgetAt(control->mapToGlobal(control->rect().center()))
+                          ->objectName()
+                          .toStdString()
+                    : std::string("no widget"))
+            << " at " << control->mapToGlobal(control->rect().center()).y();
         control->removeEventFilter(&counter);
         if (auto* popup = qobject_cast<QComboBox*>(control)) {
             popup->hidePopup();

@@ -267,7 +267,7 @@ TEST_P(ByteOrder, ValuesBeyondTheBudgetAreRefusedNamingTheVariable) {
     Bytes cells;
     const Bytes emptyElement = e.numbers<std::uint32_t>({miMATRIX, 0});
     for (std::int32_t i = 0; i < n; ++i) {
-        cells = cells + emptyElement;
+        cells.insert(cells.end(), emptyElement.begin(), emptyElement.end());
     }
     const Bytes empties = e.array(mxCELL, {1, n}, "empties", cells);
     const Bytes narrow =

@@ -6,22 +6,26 @@
 //   c = shim(v, s, h) + bleed(l, F),
 // on the force grid 0 ... F, F fixed by the valving-matrix curve (v, s, h). The shim part
 // (matrix curve minus reference bleed, its start smoothed) does not depend on l, so it is
-// computed once per (v, s, h), exactly as Plot computes it, and shared by every low-speed
-// item. The chosen bleed does depend on F: it is resampled on a velocity grid of F + 1 points
+// computed once per (v, s, h) and shared by every low-speed item. The chosen bleed and the
+// reference bleed do depend on F: it is resampled on a velocity grid of F + 1 points
 // and inverted through a spline of F + 1 knots, so every (l, F) pair would need its own
 // spline of thousands of knots, as many splines as there are combinations.
 //
-// Instead each bleed record is resampled once, on the largest grid any curve needs (B_l), and
-// the search screens with bounds: the bleed that Plot computes for any F differs from B_l by
-// at most a tolerance eps_l (the differences are the spline's interpolation error, 1e-12 of
-// the velocity or less; eps_l is a thousand times the largest difference found on three
-// other grids, and never below 1e-9 of the bleed's largest velocity). So Plot's curve lies
-// between c - eps and c + eps point by point. The force at a target velocity is read at the
-// first place where the curve reaches that velocity; a curve that lies higher everywhere
-// reaches it no later, so the force of Plot's curve lies between the forces read on c + eps
-// and c - eps. That bounds each difference from the target and so the score from below and
-// above, for every combination, in one pass over the start of its curve that skips blocks of
-// 16 points whose shim and bleed maxima together stay below the target velocity.
+// Instead each bleed record, the reference among them, is resampled once, on the largest grid
+// any curve needs (B_l), and the search screens with bounds: the bleed that Plot computes for any F
+// differs from B_l by at most a tolerance eps_l (the differences are the spline's interpolation
+// error, 1e-12 of the velocity or less; eps_l is a thousand times the largest difference found on
+// three other grids, and never below 1e-9 of the bleed's largest velocity). The shim part is the
+// matrix curve resampled exactly as Plot does minus B_ref, so it is within eps_ref of Plot's,
+// and so is its smoothed start wherever Plot's smoothing surely starts at the same point
+// (see smoothStart; where it may not, Plot's own shim part is used). So Plot's curve lies
+// between c - eps and c + eps point by point, eps = eps_ref + eps_l. The force at a target velocity
+// is read at the first place where the curve reaches that velocity; a curve that lies higher
+// everywhere reaches it no later, so the force of Plot's curve lies between the forces read on c +
+// eps and c - eps. That bounds each difference from the target and so the score from below and
+// above, for every combination, in one pass over the start of its curve that bisects the
+// maxima so far of shim and bleed and then skips blocks of 16 points whose shim and bleed
+// maxima together stay below the target velocity.
 //
 // If N combinations surely have a score of at most T (their upper bounds), the N-th best
 // score is at most T, and no combination whose lower bound exceeds T can be among the best N.
@@ -352,14 +356,24 @@ Scored scoreByPlot(const Branch& b, const BleedData& d, const FinderHardware& hw
 // Points per block of the block maxima that let a search skip a stretch of curve at once.
 constexpr std::size_t blockPoints = 16;
 
-// The largest value of each block of `blockPoints` points.
-Vector blockMaxima(const Vector& v) {
-    Vector out((v.size() + blockPoints - 1) / blockPoints,
-               -std::numeric_limits<double>::infinity());
+// The largest value of each block of `blockPoints` points, and the largest value up to each
+// point (never falling, so it can be searched by bisection).
+struct BlockMaxima {
+    Vector blocks;
+    Vector upTo;
+};
+
+BlockMaxima blockMaxima(const Vector& v) {
+    BlockMaxima m{Vector((v.size() + blockPoints - 1) / blockPoints,
+                         -std::numeric_limits<double>::infinity()),
+                  Vector(v.size())};
+    double largest = -std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < v.size(); ++i) {
-        out[i / blockPoints] = std::max(out[i / blockPoints], v[i]);
+        m.blocks[i / blockPoints] = std::max(m.blocks[i / blockPoints], v[i]);
+        largest = std::max(largest, v[i]);
+        m.upTo[i] = largest;
     }
-    return out;
+    return m;
 }
 
 // ---- the bleed of each low-speed record, resampled once -------------------------------------
@@ -367,7 +381,7 @@ Vector blockMaxima(const Vector& v) {
 struct BleedBound {
     Outcome outcome = Outcome::missingData;  // ranked: the bounds hold for every grid
     Vector velocity;                         // B_l on the grid 0 ... Fmax
-    Vector blocks;                           // blockMaxima(velocity)
+    BlockMaxima blocks;                      // of velocity
     double tolerance = 0.0;                  // eps_l
 };
 
@@ -455,18 +469,31 @@ Grids gridsOf(const std::vector<const Branch*>& branches) {
 // reaches it.
 struct Approximate {
     const Vector& shim;
-    const Vector& shimBlocks;
+    const BlockMaxima& shimBlocks;
     const Vector& bleed;
-    const Vector& bleedBlocks;
+    const BlockMaxima& bleedBlocks;
     std::size_t size() const { return shim.size(); }
     double at(std::size_t i) const { return shim[i] + bleed[i]; }
-    double block(std::size_t k) const { return shimBlocks[k] + bleedBlocks[k]; }
+    double block(std::size_t k) const { return shimBlocks.blocks[k] + bleedBlocks.blocks[k]; }
+    // At least every value of c up to point i: it never falls.
+    double upTo(std::size_t i) const { return shimBlocks.upTo[i] + bleedBlocks.upTo[i]; }
 };
 
 // The first point from `from` on where c reaches `level`; size() when none.
 std::size_t firstReaching(const Approximate& c, std::size_t from, double level) {
     const std::size_t n = c.size();
-    std::size_t i = from;
+    // No point before the first one where the maxima so far reach the level can reach it.
+    std::size_t low = from;
+    std::size_t high = n;
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (c.upTo(middle) < level) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    std::size_t i = low;
     while (i < n) {
         if (i % blockPoints == 0 && c.block(i / blockPoints) < level) {
             i += blockPoints;
@@ -602,6 +629,8 @@ void prepareBleeds(Search& s) {
             records.insert(records.end(), b.lowSpeed.begin(), b.lowSpeed.end());
         }
     }
+    // The reference bleed goes into every shim part.
+    records.push_back(BleedData::referenceRecord);
     std::sort(records.begin(), records.end());
     records.erase(std::unique(records.begin(), records.end()), records.end());
     const Grids grids = gridsOf(searched);
@@ -620,14 +649,99 @@ void prepareBleeds(Search& s) {
     }
 }
 
+// ---- the shim part, approximated with a bound -----------------------------------------------
+
+// The shim part of (v, s, h) for screening: the matrix curve resampled exactly as Plot does,
+// minus the reference bleed B_ref resampled once on the largest grid (see bleedBound), its
+// start smoothed as Plot smooths it. It differs from Plot's shim part by at most `tolerance`
+// at every point, or its outcome says why that cannot be promised.
+struct ApproximateShim {
+    Outcome outcome = Outcome::missingData;
+    Vector velocity;
+    double tolerance = 0.0;
+};
+
+// Plot smooths the start of the shim part with a ramp up to one point beyond its smallest
+// velocity from the 100th point on (`correction`). Moving every point by at most `tolerance`
+// can move that smallest point only to a point within twice the tolerance of the smallest
+// value; when there is none, the approximate curve's smallest point is Plot's, and its ramp
+// ends on a value within the tolerance of Plot's, so every ramp point is within it too.
+// Otherwise Plot's ramp is not known and the item is left to the full synthesis.
+Outcome smoothStart(Vector& shim, double tolerance) {
+    constexpr std::size_t searchFrom = 99;
+    if (shim.size() <= searchFrom) {
+        return Outcome::ranked;
+    }
+    const auto from = shim.begin() + searchFrom;
+    const auto smallest = std::min_element(from, shim.end());
+    const double limit = *smallest + 2.0 * tolerance;
+    for (auto it = from; it != shim.end(); ++it) {
+        if (it != smallest && *it <= limit) {
+            return Outcome::uncertain;
+        }
+    }
+    if (smallest + 1 == shim.end()) {
+        return Outcome::correctionAtEnd;
+    }
+    shim = correction(std::move(shim));
+    return Outcome::ranked;
+}
+
+ApproximateShim approximateFromData(const Branch& b, const BleedData& d,
+                                    const BleedBound& reference, const WorkItem& w) {
+    const MatrixCurve c =
+        matrixCurve(b, int(w.valve + 1), int(w.spring + 1), b.highSpeed[w.highSpeed]);
+    ApproximateShim out;
+    out.outcome = gridOutcome(c, bleedRecord(d, BleedData::referenceRecord));
+    if (out.outcome != Outcome::ranked) {
+        return out;
+    }
+    if (reference.outcome != Outcome::ranked) {
+        out.outcome = Outcome::uncertain;
+        return out;
+    }
+    Vector dyno;
+    try {
+        dyno = curveVelocity(*c.velocity, *c.force, forceGrid(c.force->back()));
+    } catch (const Error&) {
+        out.outcome = Outcome::unusableData;  // as Plot's first resampling step fails
+        return out;
+    }
+    out.velocity.resize(dyno.size());
+    double largest = 0.0;
+    for (std::size_t i = 0; i < dyno.size(); ++i) {
+        out.velocity[i] = dyno[i] - reference.velocity[i];
+        largest = std::max(largest, std::fabs(dyno[i]) + std::fabs(reference.velocity[i]));
+    }
+    // The subtraction and the ramp's arithmetic round differently than Plot's on values a
+    // tolerance apart: a few units in the last place of the largest value, amply covered.
+    out.tolerance = reference.tolerance + 1.0e-13 * largest;
+    out.outcome = smoothStart(out.velocity, out.tolerance);
+    return out;
+}
+
+// The shim part for screening: approximated where that is certain enough, else Plot's own
+// with no tolerance (a quarter of the sample's items, whose smallest velocity lies on a flat
+// stretch).
+ApproximateShim approximateShim(const Branch& b, const BleedData& d, const BleedBound& reference,
+                                const WorkItem& w) {
+    ApproximateShim out = approximateFromData(b, d, reference, w);
+    if (out.outcome == Outcome::uncertain) {
+        ShimOutcome exact =
+            shimOf(b, d, int(w.valve + 1), int(w.spring + 1), b.highSpeed[w.highSpeed]);
+        out = {exact.outcome, std::move(exact.shim.velocity), 0.0};
+    }
+    return out;
+}
+
 // Every combination of one (valve, spring, high-speed) item, screened.
 void screenItem(Search& s, const WorkItem& w) {
     const Branch& b = s.branches[w.branch];
     std::vector<Screened>& out = s.screened[w.branch];
-    const ShimOutcome shim =
-        shimOf(b, s.data, int(w.valve + 1), int(w.spring + 1), b.highSpeed[w.highSpeed]);
+    const ApproximateShim shim =
+        approximateShim(b, s.data, s.bleeds.find(BleedData::referenceRecord)->second, w);
     const std::size_t first = b.index(w.valve, w.spring, w.highSpeed, 0);
-    const Vector shimBlocks = blockMaxima(shim.shim.velocity);
+    const BlockMaxima shimBlocks = blockMaxima(shim.velocity);
     const Scales k = scalesOf(b, s.hardware);
     for (std::size_t l = 0; l < b.lowSpeed.size(); ++l) {
         const BleedBound& bound = s.bleeds.find(b.lowSpeed[l])->second;
@@ -639,8 +753,8 @@ void screenItem(Search& s, const WorkItem& w) {
                                                                     : bound.outcome};
             continue;
         }
-        const Approximate c{shim.shim.velocity, shimBlocks, bound.velocity, bound.blocks};
-        out[first + l] = screen(c, bound.tolerance, b, k);
+        const Approximate c{shim.velocity, shimBlocks, bound.velocity, bound.blocks};
+        out[first + l] = screen(c, shim.tolerance + bound.tolerance, b, k);
     }
 }
 

@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
-#include <limits>
 #include <numeric>
 #include <string>
 #include <utility>
@@ -163,21 +162,6 @@ double Spline::Cubic::operator()(double x) const {
     return y + t * (b + t * (c + t * d));
 }
 
-double Spline::Cubic::smallestSlope(double from, double to) const {
-    const auto slope = [this](double t) { return b + t * (2.0 * c + 3.0 * d * t); };
-    const double t0 = from - at;
-    const double t1 = to - at;
-    double least = std::min(slope(t0), slope(t1));
-    // The slope is a parabola in t; its vertex, when it lies inside, may be lower still.
-    if (d != 0.0) {
-        const double vertex = -c / (3.0 * d);
-        if (vertex > t0 && vertex < t1) {
-            least = std::min(least, slope(vertex));
-        }
-    }
-    return least;
-}
-
 // The cubic through (xl, yl) and (xr, yr) with slopes sl and sr there, written around xl
 // (or around xr when `aroundRight`).
 Spline::Cubic Spline::hermite(double xl, double yl, double sl, double xr, double yr, double sr,
@@ -258,24 +242,6 @@ Vector Spline::operator()(const Vector& xs) const {
         out[k] = pieces_[i](x);
     }
     return out;
-}
-
-double Spline::smallestSlope(double from, double to) const {
-    double least = std::numeric_limits<double>::infinity();
-    if (from < x_.front()) {
-        least = below_.smallestSlope(from, std::min(to, x_.front()));
-    }
-    if (to > x_.back()) {
-        least = std::min(least, above_.smallestSlope(std::max(from, x_.back()), to));
-    }
-    for (std::size_t i = 0; i < pieces_.size(); ++i) {
-        const double left = std::max(from, x_[i]);
-        const double right = std::min(to, x_[i + 1]);
-        if (left <= right) {
-            least = std::min(least, pieces_[i].smallestSlope(left, right));
-        }
-    }
-    return least;
 }
 
 }  // namespace kav

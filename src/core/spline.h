@@ -21,17 +21,11 @@ public:
     // a point below its predecessor is found by bisection.
     Vector operator()(const Vector& xs) const;
 
-    // The smallest slope of the spline anywhere between `from` and `to` (from <= to), end
-    // pieces included: where it is positive the spline rises strictly over the whole stretch.
-    double smallestSlope(double from, double to) const;
-
 private:
     // A cubic written around the point `at`: y + b t + c t^2 + d t^3 with t = x - at.
     struct Cubic {
         double at = 0.0, y = 0.0, b = 0.0, c = 0.0, d = 0.0;
         double operator()(double x) const;
-        // The smallest slope b + 2 c t + 3 d t^2 for x = at + t between `from` and `to`.
-        double smallestSlope(double from, double to) const;
     };
     static Cubic hermite(double xl, double yl, double sl, double xr, double yr, double sr,
                          bool aroundRight);

@@ -7,36 +7,39 @@
 // on the force grid 0 ... F, F fixed by the valving-matrix curve (v, s, h). The shim part
 // (matrix curve minus reference bleed, its start smoothed) does not depend on l, so it is
 // computed once per (v, s, h) and shared by every low-speed item. The chosen bleed and the
-// reference bleed do depend on F: it is resampled on a velocity grid of F + 1 points
-// and inverted through a spline of F + 1 knots, so every (l, F) pair would need its own
-// spline of thousands of knots, as many splines as there are combinations.
+// reference bleed depend on F: each is resampled on a velocity grid of F + 1 points and
+// inverted through a spline of F + 1 knots, so every (l, F) pair would need its own spline of
+// thousands of knots, as many splines as there are combinations.
 //
-// Instead each bleed record, the reference among them, is resampled once, on the largest grid
-// any curve needs (B_l), and the search screens with bounds: the bleed that Plot computes for any F
-// differs from B_l by at most a tolerance eps_l (the differences are the spline's interpolation
-// error, 1e-12 of the velocity or less; eps_l is a thousand times the largest difference found on
-// three other grids, and never below 1e-9 of the bleed's largest velocity). The shim part is the
-// matrix curve resampled exactly as Plot does minus B_ref, so it is within eps_ref of Plot's,
-// and so is its smoothed start wherever Plot's smoothing surely starts at the same point
-// (see smoothStart; where it may not, Plot's own shim part is used). So Plot's curve lies
-// between c - eps and c + eps point by point, eps = eps_ref + eps_l. The force at a target velocity
-// is read at the first place where the curve reaches that velocity; a curve that lies higher
-// everywhere reaches it no later, so the force of Plot's curve lies between the forces read on c +
-// eps and c - eps. That bounds each difference from the target and so the score from below and
-// above, for every combination, in one pass over the start of its curve that bisects the
-// maxima so far of shim and bleed and then skips blocks of 16 points whose shim and bleed
-// maxima together stay below the target velocity.
+// Instead each bleed record, the reference among them, is resampled once, on the largest
+// grid any curve needs (B_l), and the search screens with bounds: the bleed that Plot
+// computes for any F differs from B_l by at most a tolerance eps_l (the differences are the
+// spline's interpolation error, 1e-12 of the velocity or less; eps_l is a thousand times the
+// largest difference found on three other grids, and never below 1e-9 of the bleed's largest
+// velocity). The shim part is the matrix curve resampled exactly as Plot does minus B_ref, so
+// it is within eps_ref of Plot's, and so is its smoothed start where Plot's smoothing surely
+// ends at the same point; where it may end elsewhere, the stretch it may smooth gets a low and
+// a high bound (see smoothStart). So Plot's curve lies between c_low - eps and c_high + eps
+// point by point, eps = eps_ref + eps_l.
+//
+// The force at a target velocity is read at the first place where the curve reaches that
+// velocity; a curve that lies higher everywhere reaches it no later, so the force of Plot's
+// curve lies between the forces read on c_high + eps and c_low - eps. That bounds each
+// difference from the target and so the score from below and above, for every combination,
+// in one pass over the start of its curves that bisects the maxima so far of shim and bleed
+// and then skips blocks of 16 points whose shim and bleed maxima together stay below the
+// target velocity.
 //
 // If N combinations surely have a score of at most T (their upper bounds), the N-th best
 // score is at most T, and no combination whose lower bound exceeds T can be among the best N.
 // Every other combination (a few dozen) is synthesized in full through the same functions
 // Plot uses and scored with the same function, so the listed scores are Plot's to the bit.
-// Combinations whose outcome the bounds cannot settle (near the largest target velocity, or
-// a bleed record that fails to resample on one of the four grids it is tried on) are
-// synthesized in full as well. A bleed record that resamples on those four grids is taken to
-// resample on every grid: its inversion fails only where two resampled forces are equal to
-// the bit, which no measured curve has shown (the listed combinations are synthesized in full
-// in any case, so a listed score is never wrong).
+// Combinations whose outcome the bounds cannot settle (near the largest target velocity, a
+// shim part whose smoothing may or may not end on its last point, or a bleed record that
+// fails to resample on one of the four grids it is tried on) are synthesized in full as well. A
+// bleed record that resamples on those four grids is taken to resample on every grid: its inversion
+// fails only where two resampled forces are equal to the bit, which no measured curve has shown
+// (the listed combinations are synthesized in full in any case, so a listed score is never wrong).
 // The tests compare the best N with findSetupsByBruteForce on the sample data and on a
 // randomly perturbed copy.
 
@@ -464,23 +467,30 @@ Grids gridsOf(const std::vector<const Branch*>& branches) {
 
 // ---- screening a combination by bounds ------------------------------------------------------
 
-// The approximate curve c = shim + B_l of one combination, with the block maxima of both
-// parts: a block whose two maxima add up to less than a level holds no point of c that
-// reaches it.
-struct Approximate {
+// One of the two approximate curves of a combination: a bound of the shim part plus B_l.
+struct Bound {
     const Vector& shim;
-    const BlockMaxima& shimBlocks;
     const Vector& bleed;
-    const BlockMaxima& bleedBlocks;
-    std::size_t size() const { return shim.size(); }
     double at(std::size_t i) const { return shim[i] + bleed[i]; }
+};
+
+// The approximate curves of one combination: Plot's curve lies between low - eps and
+// high + eps. With the block maxima of the high shim part and of B_l: a block whose two
+// maxima add up to less than a level holds no point of either curve that reaches it.
+struct Approximate {
+    Bound low;
+    Bound high;
+    const BlockMaxima& shimBlocks;
+    const BlockMaxima& bleedBlocks;
+    std::size_t size() const { return high.shim.size(); }
     double block(std::size_t k) const { return shimBlocks.blocks[k] + bleedBlocks.blocks[k]; }
-    // At least every value of c up to point i: it never falls.
+    // At least every value of either curve up to point i: it never falls.
     double upTo(std::size_t i) const { return shimBlocks.upTo[i] + bleedBlocks.upTo[i]; }
 };
 
-// The first point from `from` on where c reaches `level`; size() when none.
-std::size_t firstReaching(const Approximate& c, std::size_t from, double level) {
+// The first point from `from` on where `curve`, one of c's, reaches `level`; size() when none.
+std::size_t firstReaching(const Approximate& c, const Bound& curve, std::size_t from,
+                          double level) {
     const std::size_t n = c.size();
     // No point before the first one where the maxima so far reach the level can reach it.
     std::size_t low = from;
@@ -499,7 +509,7 @@ std::size_t firstReaching(const Approximate& c, std::size_t from, double level) 
             i += blockPoints;
             continue;
         }
-        if (c.at(i) >= level) {
+        if (curve.at(i) >= level) {
             return i;
         }
         ++i;
@@ -507,19 +517,16 @@ std::size_t firstReaching(const Approximate& c, std::size_t from, double level) 
     return n;
 }
 
-// Where on the grid (in points, = N) the curve c + shift first reaches `level`, given the
-// first point j that does; widened by what rounding could move it.
-struct Crossing {
-    double low, high;
-};
-double crossingAt(const Approximate& c, std::size_t j, double level) {
+// Where on the grid (in points, = N) the curve c first reaches `level`, given the first point j
+// that does; and how far rounding could move it.
+double crossingAt(const Bound& c, std::size_t j, double level) {
     if (j == 0) {
         return 0.0;
     }
     const double rise = c.at(j) - c.at(j - 1);
     return static_cast<double>(j - 1) + std::clamp((level - c.at(j - 1)) / rise, 0.0, 1.0);
 }
-double roundingIn(const Approximate& c, std::size_t j, double level) {
+double roundingIn(const Bound& c, std::size_t j, double level) {
     if (j == 0) {
         return 0.0;
     }
@@ -554,22 +561,23 @@ Screened screen(const Approximate& c, double tolerance, const Branch& b, const S
     for (const TargetPoint& p : b.target) {
         const double level = p.velocity * k.rawPerWheelVelocity;
         const double eps = tolerance + 1.0e-13 * std::fabs(level);
-        early = firstReaching(c, early, level - eps);
+        early = firstReaching(c, c.high, early, level - eps);
         if (early == c.size()) {
             return {Outcome::notReaching};
         }
         // Mostly the curve is well past the level at the first point that reaches it.
-        late = c.at(early) >= level + eps ? early
-                                          : firstReaching(c, std::max(late, early), level + eps);
+        late = c.low.at(early) >= level + eps
+                   ? early
+                   : firstReaching(c, c.low, std::max(late, early), level + eps);
         if (late == c.size()) {
             return {Outcome::uncertain};
         }
         const double first =
-            std::max(static_cast<double>(early) - 1.0,
-                     crossingAt(c, early, level - eps) - roundingIn(c, early, level - eps));
+            std::max(static_cast<double>(early) - 1.0, crossingAt(c.high, early, level - eps) -
+                                                           roundingIn(c.high, early, level - eps));
         const double last =
             std::min(static_cast<double>(late),
-                     crossingAt(c, late, level + eps) + roundingIn(c, late, level + eps));
+                     crossingAt(c.low, late, level + eps) + roundingIn(c.low, late, level + eps));
         const double f1 = std::max(first, 0.0) * k.wheelForcePerPoint - p.force;
         const double f2 = last * k.wheelForcePerPoint - p.force;
         const double slack = 1.0e-12 * (std::fabs(f1) + std::fabs(f2) + std::fabs(p.force));
@@ -657,33 +665,57 @@ void prepareBleeds(Search& s) {
 // at every point, or its outcome says why that cannot be promised.
 struct ApproximateShim {
     Outcome outcome = Outcome::missingData;
-    Vector velocity;
+    Vector velocity;     // at least Plot's shim part less the tolerance
+    Vector lowVelocity;  // at most Plot's shim part plus the tolerance; empty: as velocity
     double tolerance = 0.0;
+    const Vector& low() const { return lowVelocity.empty() ? velocity : lowVelocity; }
 };
 
 // Plot smooths the start of the shim part with a ramp up to one point beyond its smallest
-// velocity from the 100th point on (`correction`). Moving every point by at most `tolerance`
-// can move that smallest point only to a point within twice the tolerance of the smallest
-// value; when there is none, the approximate curve's smallest point is Plot's, and its ramp
-// ends on a value within the tolerance of Plot's, so every ramp point is within it too.
-// Otherwise Plot's ramp is not known and the item is left to the full synthesis.
-Outcome smoothStart(Vector& shim, double tolerance) {
+// velocity from the 100th point on (`correction`): point i of the first q + 2 becomes
+// i v[q + 1] / (q + 2), q the smallest point. Moving every point by at most `tolerance` can
+// move that smallest point only to a point within twice the tolerance of the smallest value.
+// When there is none, the approximate curve's smallest point is Plot's, and its ramp ends on
+// a value within the tolerance of Plot's, so every ramp point is within it too. Otherwise, with
+// L and U the first and last such point, Plot's smoothing ends somewhere between L + 2 and
+// U + 2, and each point before U + 2 is its own value or lies on a ramp between 0 and a value
+// of the points L + 1 ... U + 1: the shim part gets a low and a high bound there. When U is
+// the last point, Plot may refuse the curve, and the item is left to the full synthesis.
+Outcome smoothStart(ApproximateShim& shim) {
     constexpr std::size_t searchFrom = 99;
-    if (shim.size() <= searchFrom) {
+    Vector& v = shim.velocity;
+    if (v.size() <= searchFrom) {
         return Outcome::ranked;
     }
-    const auto from = shim.begin() + searchFrom;
-    const auto smallest = std::min_element(from, shim.end());
-    const double limit = *smallest + 2.0 * tolerance;
-    for (auto it = from; it != shim.end(); ++it) {
-        if (it != smallest && *it <= limit) {
-            return Outcome::uncertain;
+    const std::size_t smallest =
+        static_cast<std::size_t>(std::min_element(v.begin() + searchFrom, v.end()) - v.begin());
+    const double limit = v[smallest] + 2.0 * shim.tolerance;
+    std::size_t first = smallest;
+    std::size_t last = smallest;
+    for (std::size_t i = searchFrom; i < v.size(); ++i) {
+        if (v[i] <= limit) {
+            first = std::min(first, i);
+            last = i;
         }
     }
-    if (smallest + 1 == shim.end()) {
-        return Outcome::correctionAtEnd;
+    if (last + 1 == v.size()) {
+        return first == last ? Outcome::correctionAtEnd : Outcome::uncertain;
     }
-    shim = correction(std::move(shim));
+    if (first == last) {
+        v = correction(std::move(v));
+        return Outcome::ranked;
+    }
+    double low = 0.0;
+    double high = 0.0;
+    for (std::size_t j = first + 1; j <= last + 1; ++j) {
+        low = std::min(low, v[j]);
+        high = std::max(high, v[j]);
+    }
+    shim.lowVelocity = v;
+    for (std::size_t i = 0; i < last + 2; ++i) {
+        shim.lowVelocity[i] = std::min(low, v[i]);
+        v[i] = std::max(high, v[i]);
+    }
     return Outcome::ranked;
 }
 
@@ -716,20 +748,19 @@ ApproximateShim approximateFromData(const Branch& b, const BleedData& d,
     // The subtraction and the ramp's arithmetic round differently than Plot's on values a
     // tolerance apart: a few units in the last place of the largest value, amply covered.
     out.tolerance = reference.tolerance + 1.0e-13 * largest;
-    out.outcome = smoothStart(out.velocity, out.tolerance);
+    out.outcome = smoothStart(out);
     return out;
 }
 
 // The shim part for screening: approximated where that is certain enough, else Plot's own
-// with no tolerance (a quarter of the sample's items, whose smallest velocity lies on a flat
-// stretch).
+// with no tolerance.
 ApproximateShim approximateShim(const Branch& b, const BleedData& d, const BleedBound& reference,
                                 const WorkItem& w) {
     ApproximateShim out = approximateFromData(b, d, reference, w);
     if (out.outcome == Outcome::uncertain) {
         ShimOutcome exact =
             shimOf(b, d, int(w.valve + 1), int(w.spring + 1), b.highSpeed[w.highSpeed]);
-        out = {exact.outcome, std::move(exact.shim.velocity), 0.0};
+        out = {exact.outcome, std::move(exact.shim.velocity), {}, 0.0};
     }
     return out;
 }
@@ -753,7 +784,10 @@ void screenItem(Search& s, const WorkItem& w) {
                                                                     : bound.outcome};
             continue;
         }
-        const Approximate c{shim.velocity, shimBlocks, bound.velocity, bound.blocks};
+        const Approximate c{{shim.low(), bound.velocity},
+                            {shim.velocity, bound.velocity},
+                            shimBlocks,
+                            bound.blocks};
         out[first + l] = screen(c, shim.tolerance + bound.tolerance, b, k);
     }
 }

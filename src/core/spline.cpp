@@ -44,6 +44,40 @@ void checkPoints(const Vector& x, const Vector& y) {
     checkFinite(y, "ordinate");
 }
 
+// Sorts `order` (point indices) by abscissa, equal abscissae in their given order, by moving
+// each point back past the larger ones before it; false, with `order` unfinished, when that
+// takes more than `budget` moves.
+bool insertionSorted(std::vector<std::size_t>& order, const Vector& x, std::size_t budget) {
+    std::size_t moves = 0;
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        const std::size_t point = order[i];
+        std::size_t j = i;
+        for (; j > 0 && x[order[j - 1]] > x[point]; --j) {
+            if (++moves > budget) {
+                return false;
+            }
+            order[j] = order[j - 1];
+        }
+        order[j] = point;
+    }
+    return true;
+}
+
+// The point indices in ascending order of abscissa, equal abscissae in their given order.
+// Resampled curves come nearly sorted (a bleed curve may wiggle at its start), which a few
+// moves per point put right; anything else is merge-sorted. The order is the same either way.
+std::vector<std::size_t> ascendingOrder(const Vector& x) {
+    std::vector<std::size_t> order(x.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    if (insertionSorted(order, x, 8 * x.size())) {
+        return order;
+    }
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&x](std::size_t a, std::size_t b) { return x[a] < x[b]; });
+    return order;
+}
+
 // Puts the points in ascending order of abscissa, pairs kept together, and refuses an
 // abscissa that occurs twice: the curve would have two values there.
 void sortPoints(Vector& x, Vector& y) {
@@ -58,10 +92,7 @@ void sortPoints(Vector& x, Vector& y) {
         }
         return;
     }
-    std::vector<std::size_t> order(x.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&x](std::size_t a, std::size_t b) { return x[a] < x[b]; });
+    const std::vector<std::size_t> order = ascendingOrder(x);
     for (std::size_t i = 1; i < order.size(); ++i) {
         const std::size_t a = std::min(order[i - 1], order[i]);
         const std::size_t b = std::max(order[i - 1], order[i]);

@@ -104,6 +104,21 @@ TEST(Spline, UnsortedPointsGiveTheSameSplineAsSorted) {
     }
 }
 
+// Far from sorted: more moves than a nearly sorted curve needs, so the points are merge-sorted.
+TEST(Spline, ReversedPointsGiveTheSameSplineAsSorted) {
+    Vector x(200);
+    Vector y(200);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        x[i] = static_cast<double>(i) * 0.5;
+        y[i] = std::sin(x[i]);
+    }
+    const Spline sorted(x, y);
+    const Spline reversed(Vector(x.rbegin(), x.rend()), Vector(y.rbegin(), y.rend()));
+    for (double q : {-1.0, 0.0, 13.3, 57.25, 99.5, 120.0}) {
+        EXPECT_EQ(reversed(q), sorted(q)) << "at " << q;
+    }
+}
+
 TEST(Spline, ManyPointsAtOnceEqualOneAtATime) {
     const Spline s({0.0, 1.0, 2.5, 3.0, 5.0}, {0.0, 2.0, 1.0, 4.0, 3.0});
     for (const Vector& points :

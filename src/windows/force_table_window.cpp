@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -42,8 +43,8 @@ QTableWidget* emptyGrid() {
 }
 
 // Curve number and label read from the left, numbers from the right.
-QTableWidgetItem* cell(const std::string& text, int column) {
-    auto* item = new QTableWidgetItem(qtext(text));
+QTableWidgetItem* cell(const QString& text, int column) {
+    auto* item = new QTableWidgetItem(text);
     item->setTextAlignment(column == 1 ? Qt::AlignLeft | Qt::AlignVCenter
                                        : Qt::AlignRight | Qt::AlignVCenter);
     return item;
@@ -113,21 +114,63 @@ void ForceTableView::fillBaselineChooser() {
 void ForceTableView::fillTable() {
     note_->setText(qtext(forceTableNote(table_, baseline_)));
     const ForceTableCells cells = forceTableCells(table_, baseline_, "\n");
-    grid_->clear();
-    grid_->setColumnCount(int(cells.header.size()));
+    // Filled in place and shown once: the table follows every action, so it must be quick.
+    grid_->setUpdatesEnabled(false);
+    setHeader(cells.header);
     grid_->setRowCount(int(cells.rows.size()));
-    QStringList header;
-    for (const std::string& title : cells.header) {
-        header << qtext(title);
-    }
-    grid_->setHorizontalHeaderLabels(header);
     for (int row = 0; row < int(cells.rows.size()); ++row) {
         const std::vector<std::string>& texts = cells.rows[std::size_t(row)];
         for (int column = 0; column < int(texts.size()); ++column) {
-            grid_->setItem(row, column, cell(texts[std::size_t(column)], column));
+            setCell(row, column, qtext(texts[std::size_t(column)]));
         }
     }
-    grid_->resizeColumnsToContents();
+    fitColumns(cells);
+    grid_->setUpdatesEnabled(true);
+}
+
+void ForceTableView::setHeader(const std::vector<std::string>& titles) {
+    QStringList header;
+    for (const std::string& title : titles) {
+        header << qtext(title);
+    }
+    if (header != header_) {
+        header_ = header;
+        grid_->setColumnCount(int(header.size()));
+        grid_->setHorizontalHeaderLabels(header);
+    }
+}
+
+void ForceTableView::setCell(int row, int column, const QString& text) {
+    QTableWidgetItem* item = grid_->item(row, column);
+    if (item == nullptr) {
+        grid_->setItem(row, column, cell(text, column));
+    } else if (item->text() != text) {
+        item->setText(text);
+    }
+}
+
+// Every column as wide as its title and its longest text. Numbers are measured by their
+// length in digits, which all have one width: measuring every cell would cost more than the
+// rest of a refresh.
+void ForceTableView::fitColumns(const ForceTableCells& cells) {
+    const QFontMetrics cellFont = grid_->fontMetrics();
+    const QFontMetrics titleFont = grid_->horizontalHeader()->fontMetrics();
+    const int padding = 2 * cellFont.horizontalAdvance('0');
+    for (int column = 0; column < int(cells.header.size()); ++column) {
+        int width = 0;
+        for (const QString& line : header_[column].split('\n')) {
+            width = std::max(width, titleFont.horizontalAdvance(line));
+        }
+        for (const std::vector<std::string>& row : cells.rows) {
+            const std::string& text = row[std::size_t(column)];
+            width = std::max(width, column == 1 ? cellFont.horizontalAdvance(qtext(text))
+                                                : cellFont.horizontalAdvance(
+                                                      QString(qsizetype(text.size()), '0')));
+        }
+        if (grid_->columnWidth(column) != width + padding) {
+            grid_->setColumnWidth(column, width + padding);
+        }
+    }
 }
 
 void ForceTableView::copy() const {

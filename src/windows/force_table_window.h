@@ -4,6 +4,7 @@
 // their change against a baseline curve, to read exact numbers instead of reading them off the
 // plot, copy them into a spreadsheet or save them as a CSV file.
 
+#include <QStringList>
 #include <QWidget>
 #include <filesystem>
 
@@ -44,10 +45,14 @@ private:
     void chooseBaseline(int number);
     void fillBaselineChooser();
     void fillTable();
+    void setHeader(const std::vector<std::string>& titles);
+    void setCell(int row, int column, const QString& text);
+    void fitColumns(const ForceTableCells& cells);
 
     platform::UserInterface& ui_;
     std::filesystem::path saveFolder_;
     ForceTable table_;
+    QStringList header_;
     int baseline_ = 1;
     QLabel* note_ = nullptr;
     QComboBox* chooser_ = nullptr;

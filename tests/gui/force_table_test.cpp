@@ -17,6 +17,7 @@
 
 #include "actions/force_table_actions.h"
 #include "core/comparison_velocities.h"
+#include "core/error.h"
 #include "core/target_score.h"
 #include "program.h"
 #include "test_files.h"
@@ -150,6 +151,33 @@ TEST(ForceTableWindow, OneWindowThatEndsCleanlyWhenClosed) {
     EXPECT_TRUE(p.ui.errors.empty());
     OpenTable again(p);
     EXPECT_EQ(again.grid().rowCount(), 1);
+}
+
+// The hook the table follows by: called after every action, a failed one too, until the
+// subscription ends; an observer's error reaches the user as an action's does.
+TEST(ActionObservers, CalledAfterEveryActionUntilTheSubscriptionEnds) {
+    Program p;
+    std::vector<int> counters;
+    bool fail = false;
+    std::optional<Processor::Subscription> subscription =
+        p.processor.afterEachAction([&](ActionContext& c) {
+            counters.push_back(c.state.counter);
+            if (fail) {
+                throw Error("The table could not follow.");
+            }
+        });
+    p.press("view");
+    const std::string xmin = p.controls.text("xmin");
+    p.controls.setText("xmin", "abc");
+    p.press("rescale");
+    ASSERT_EQ(p.ui.errors.size(), 1u) << "rescale refuses the limit";
+    p.controls.setText("xmin", xmin);
+    fail = true;
+    p.press("view");
+    EXPECT_EQ(p.ui.errors.back(), "The table could not follow.");
+    subscription.reset();
+    p.press("view");
+    EXPECT_EQ(counters, (std::vector<int>{2, 2, 3}));
 }
 
 std::vector<QStringList> tabSeparatedLines(const QString& text) {

@@ -77,28 +77,63 @@ void Processor::preamble(ActionContext& context) {
     readUnitButtons(state_, context.controls);
 }
 
+ActionContext Processor::context() {
+    return {state_, figures_, ui_, platform::Controls(figures_.figure(mainWindow)), *this};
+}
+
 void Processor::run(const std::string& action) {
-    ActionContext context{state_, figures_, ui_, platform::Controls(figures_.figure(mainWindow)),
-                          *this};
-    preamble(context);
+    ActionContext c = context();
+    preamble(c);
     for (const NamedAction& a : namedActions) {
         if (a.name == action) {
-            a.run(context);
+            a.run(c);
             return;
         }
     }
 }
 
 void Processor::kavplm_processor(const std::string& action) {
+    report([&] { run(action); }, "The action \"" + action + "\" failed unexpectedly: ");
+    notifyObservers(action);
+}
+
+void Processor::report(const std::function<void()>& work, const std::string& unexpected) {
     try {
-        run(action);
+        work();
     } catch (const Error& e) {
         mainWindowToFront();
         ui_.showError(e.what());
     } catch (const std::exception& e) {
         mainWindowToFront();
-        ui_.showError(std::string("The action \"") + action +
-                      "\" failed unexpectedly: " + e.what());
+        ui_.showError(unexpected + e.what());
+    }
+}
+
+Processor::Subscription Processor::afterEachAction(Observer observer) {
+    const int id = observers_->next++;
+    observers_->byId.emplace(id, std::move(observer));
+    return Subscription(observers_, id);
+}
+
+void Processor::notifyObservers(const std::string& action) {
+    std::vector<int> ids;
+    for (const auto& [id, observer] : observers_->byId) {
+        ids.push_back(id);
+    }
+    // An observer may end its own or another's subscription (by closing a window): each is
+    // looked up again, and called through a copy.
+    for (int id : ids) {
+        const auto it = observers_->byId.find(id);
+        if (it == observers_->byId.end()) {
+            continue;
+        }
+        const Observer observer = it->second;
+        report(
+            [&] {
+                ActionContext c = context();
+                observer(c);
+            },
+            "A window could not follow the action \"" + action + "\": ");
     }
 }
 

@@ -5,6 +5,9 @@
 // buttons into the shared state (the preamble), then runs the action of that exact name.
 
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,14 +32,66 @@ public:
     // The action names in the order in which they are tried.
     static std::vector<std::string_view> actionNames();
 
+    // What the actions work with, without running the preamble: for windows that show the
+    // shared state outside an action.
+    ActionContext context();
+
+    // Called after every action that `kavplm_processor` runs, once its error (if any) has been
+    // reported: curves and units change only through actions, so a window that shows them
+    // refreshes here. An error of an observer is reported as an action's is.
+    using Observer = std::function<void(ActionContext&)>;
+    class Subscription;
+    [[nodiscard]] Subscription afterEachAction(Observer observer);
+
 private:
+    struct Observers {
+        int next = 0;
+        std::map<int, Observer> byId;
+    };
+
     void preamble(ActionContext& context);
     void mainWindowToFront();
+    void notifyObservers(const std::string& action);
+    // Runs `work`; its error is reported to the user, `unexpected` leading the message of an
+    // error that is not one of the program's own.
+    void report(const std::function<void()>& work, const std::string& unexpected);
 
     SharedState& state_;
     platform::Figures& figures_;
     platform::UserInterface& ui_;
     std::filesystem::path workingFolder_;
+    std::shared_ptr<Observers> observers_ = std::make_shared<Observers>();
+};
+
+// Keeps an observer registered: destroying it (with the window it belongs to) ends the
+// calls. It may outlive the processor.
+class Processor::Subscription {
+public:
+    Subscription() = default;
+    Subscription(std::weak_ptr<Observers> observers, int id)
+        : observers_(std::move(observers)), id_(id) {}
+    Subscription(Subscription&& other) noexcept
+        : observers_(std::move(other.observers_)), id_(other.id_) {}
+    Subscription& operator=(Subscription&& other) noexcept {
+        end();
+        observers_ = std::move(other.observers_);
+        id_ = other.id_;
+        return *this;
+    }
+    Subscription(const Subscription&) = delete;
+    Subscription& operator=(const Subscription&) = delete;
+    ~Subscription() { end(); }
+
+private:
+    void end() {
+        if (const std::shared_ptr<Observers> o = observers_.lock()) {
+            o->byId.erase(id_);
+        }
+        observers_.reset();
+    }
+
+    std::weak_ptr<Observers> observers_;
+    int id_ = 0;
 };
 
 }  // namespace kav

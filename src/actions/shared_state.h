@@ -2,6 +2,7 @@
 
 // The one set of named values that start-up and the actions share for a run.
 
+#include <QPointer>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "core/numeric.h"
 #include "core/valving_data.h"
 #include "platform/axes_handle.h"
+#include "platform/figure.h"
 
 namespace kav {
 
@@ -122,6 +124,9 @@ struct SharedState {
     platform::AxesHandle plothandle_rht{"plothandle_rht"};
     platform::AxesHandle balance_rht{"balance_rht"};
     platform::AxesHandle ID_rht{"ID_rht"};
+
+    // The force table window while it is open (it deletes itself when closed).
+    QPointer<platform::Figure> forceTableWindow;
 
     // Folders: the working folder, its data folder, where file dialogs open, and the file
     // chosen last.

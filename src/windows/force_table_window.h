@@ -1,0 +1,70 @@
+#pragma once
+
+// The window "Force Table": the forces of the stored curves at the comparison velocities and
+// their change against a baseline curve, to read exact numbers instead of reading them off the
+// plot, copy them into a spreadsheet or save them as a CSV file.
+
+#include <QStringList>
+#include <QWidget>
+#include <filesystem>
+
+#include "core/force_table.h"
+#include "platform/figure.h"
+#include "platform/user_interface.h"
+
+class QComboBox;
+class QLabel;
+class QTableWidget;
+
+namespace kav {
+
+// The window's contents: a note saying what the numbers are, the baseline chooser ("baseline"),
+// the buttons "Copy" and "Save CSV..." and the table ("forceTable"). It shows the table it is
+// given; the baseline is its own choice, curve 1 until the user picks another.
+class ForceTableView : public QWidget {
+    Q_OBJECT
+
+public:
+    // Save CSV... asks `ui` for the file, starting in `saveFolder`, and reports a failed save
+    // through it.
+    ForceTableView(platform::UserInterface& ui, std::filesystem::path saveFolder);
+
+    // Shows `table`. The baseline stays the curve of the same number while it is listed, and
+    // goes back to the first curve when it is not.
+    void setTable(ForceTable table);
+    const ForceTable& table() const { return table_; }
+    int baseline() const { return baseline_; }
+
+    // The table as tab-separated text on the clipboard.
+    void copy() const;
+    // The table as CSV, written whole to a file the user picks: a temporary file renamed over
+    // it, so a failed save leaves a file already there as it was.
+    void saveCsv();
+
+private:
+    void chooseBaseline(int number);
+    void fillBaselineChooser();
+    void fillTable();
+    void setHeader(const std::vector<std::string>& titles);
+    void setCell(int row, int column, const QString& text);
+    void fitColumns(const ForceTableCells& cells);
+
+    platform::UserInterface& ui_;
+    std::filesystem::path saveFolder_;
+    ForceTable table_;
+    QStringList header_;
+    int baseline_ = 1;
+    QLabel* note_ = nullptr;
+    QComboBox* chooser_ = nullptr;
+    QTableWidget* grid_ = nullptr;
+};
+
+// A new window "Force Table" without a number, holding a ForceTableView with no curves; it
+// deletes itself when closed.
+platform::Figure* forceTableWindow(platform::UserInterface& ui,
+                                   const std::filesystem::path& saveFolder);
+
+// The view in a window made by forceTableWindow.
+ForceTableView& forceTableViewOf(const platform::Figure& window);
+
+}  // namespace kav

@@ -12,6 +12,7 @@ packages=(
     clang libclang-rt-14-dev clang-format
     fonts-liberation fonts-dejavu-core
     xvfb xdotool openbox x11-utils x11-apps imagemagick poppler-utils
+    desktop-file-utils
 )
 
 missing=()

@@ -1,9 +1,11 @@
-// kavplm: damper valving for racing cars. Started in a working folder that holds the
-// measured data, the window layout files and the logos; takes no arguments.
+// kavplm: damper valving for racing cars. Runs in a working folder that holds the measured
+// data, the window layout files and the logos: the current folder, the folder given with
+// --workdir DIR, or with --user-workdir the per-user folder made from the installed sample.
 
 #include <QApplication>
 #include <QMessageBox>
 #include <clocale>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -12,15 +14,72 @@
 #include "app/startup.h"
 #include "core/error.h"
 #include "core/shown_text.h"
+#include "core/working_folder.h"
 #include "platform/qt_user_interface.h"
+
+namespace {
+
+// Says why the program cannot start, on standard error and in a message box (started from
+// the desktop, there is no terminal to read).
+int reportStartFailure(const std::string& message) {
+    std::cerr << kav::shownMessage(message) << '\n';
+    auto box = kav::platform::errorMessageBox(nullptr, "Varnell Racing", message);
+    box->setIcon(QMessageBox::Critical);
+    box->exec();
+    return 1;
+}
+
+// The working folder the options ask for, made the current folder.
+std::filesystem::path enterWorkingFolder(const kav::StartOptions& options) {
+    namespace fs = std::filesystem;
+    fs::path folder;
+    switch (options.folder) {
+        case kav::StartOptions::Folder::Current:
+            return fs::current_path();
+        case kav::StartOptions::Folder::Given:
+            folder = fs::absolute(options.given);
+            break;
+        case kav::StartOptions::Folder::PerUser:
+            folder = kav::userWorkingFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+            kav::copyMissingFiles(
+                kav::installedSampleFolder(QCoreApplication::applicationFilePath().toStdString()),
+                folder);
+            break;
+    }
+    kav::checkWorkingFolder(folder);
+    fs::current_path(folder);
+    return fs::current_path();
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    // The desktop entry kavplm.desktop gives the windows their icon and name.
+    QGuiApplication::setDesktopFileName("kavplm");
     // Numbers in files are always written with a decimal point, whatever the desktop's
     // language.
     std::setlocale(LC_NUMERIC, "C");
 
-    const std::filesystem::path folder = std::filesystem::current_path();
+    kav::StartOptions options;
+    try {
+        // Qt has taken its own options (-platform, -style, ...) out of argv.
+        options = kav::parseStartOptions({argv + 1, argv + argc});
+    } catch (const kav::Error& e) {
+        std::cerr << "kavplm: " << e.what() << '\n' << kav::startUsage;
+        return 2;
+    }
+    if (options.help) {
+        std::cout << kav::startUsage;
+        return 0;
+    }
+    std::filesystem::path folder;
+    try {
+        folder = enterWorkingFolder(options);
+    } catch (const std::exception& e) {
+        return reportStartFailure(std::string("The program cannot start:\n") + e.what());
+    }
+
     kav::SharedState state;
     kav::platform::Figures figures;
     kav::platform::QtUserInterface ui;
@@ -30,13 +89,8 @@ int main(int argc, char* argv[]) {
             processor.kavplm_processor(action);
         });
     } catch (const kav::Error& e) {
-        const std::string message =
-            std::string("The program cannot start in ") + folder.string() + ":\n" + e.what();
-        std::cerr << kav::shownMessage(message) << '\n';
-        auto box = kav::platform::errorMessageBox(nullptr, "Varnell Racing", message);
-        box->setIcon(QMessageBox::Critical);
-        box->exec();
-        return 1;
+        return reportStartFailure(std::string("The program cannot start in ") + folder.string() +
+                                  ":\n" + e.what());
     }
     ui.setOwner(figures.figure(kav::mainWindow));
     return app.exec();

@@ -8,11 +8,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <array>
+#include <functional>
 
 #include "core/setup_controls.h"
 #include "platform/axes.h"
 #include "platform/controls.h"
 #include "platform/layout_file.h"
+#include "platform/shortcuts.h"
 
 namespace kav {
 
@@ -69,6 +71,7 @@ struct ControlSpec {
     const char* items = nullptr;  // layout variable holding a popup's items
     int selected = 0;             // popups: initial item; check boxes, radio buttons: 1 = on
     bool hidden = false;
+    const char* shortcut = nullptr;  // keys that run the action from anywhere in the window
 };
 
 constexpr Font arial{"Arial"};
@@ -160,6 +163,19 @@ ControlSpec edit(const char* tag, const char* value, Rect rect, Source tooltip =
             Qt::AlignHCenter, tooltip};
 }
 
+// A limit field: Enter in it applies the four limits as the Rescale button does.
+ControlSpec limitField(const char* tag, const char* value, Rect rect) {
+    ControlSpec row =
+        edit(tag, value, rect, is("Enter applies the limits, as Rescale does"), times7);
+    row.action = is("rescale");
+    return row;
+}
+
+ControlSpec withShortcut(ControlSpec row, const char* keys) {
+    row.shortcut = keys;
+    return row;
+}
+
 // A set-up popup: tag, item list and initial choice from the table of set-up controls.
 ControlSpec popup(const SetupPopupControl& row, Rect rect, Font font = {}) {
     return {Kind::Popup,        row.tag, "",      rect,
@@ -181,7 +197,8 @@ ControlSpec toggle(Kind kind, const char* tag, Rect rect, int on, Source action 
 
 // EXIT: accent orange on black, Arial 9 pt demibold.
 ControlSpec exitButton() {
-    ControlSpec row = button("Pushbutton1", "EXIT", {336, 1, 53, 19}, is("exit"));
+    ControlSpec row =
+        withShortcut(button("Pushbutton1", "EXIT", {336, 1, 53, 19}, is("exit")), "Ctrl+Q");
     row.font = Font{"Arial", 9, QFont::DemiBold};
     row.foreground = &accentOrange;
     row.background = &black;
@@ -191,12 +208,13 @@ ControlSpec exitButton() {
 // The interactive controls, in creation order.
 const std::array controls = {
     button("Pushbutton1", "Clear", {199, 245, 53, 17}, is("clear"), fromLayout("mat1")),
-    button("Pushbutton1", "Plot", {136, 245, 53, 17}, is("view"),
-           is("Plots the damper you built. You can overlay up to 14 graphs.")),
-    edit("xmax", "10", {146, 128, 40, 17}, {}, times7),
-    edit("xmin", "0", {93, 128, 40, 17}, {}, times7),
-    edit("ymin", "-500", {200, 128, 40, 17}, {}, times7),
-    edit("ymax", "500", {253, 128, 40, 17}, {}, times7),
+    withShortcut(button("Pushbutton1", "Plot", {136, 245, 53, 17}, is("view"),
+                        is("Plots the damper you built. You can overlay up to 14 graphs.")),
+                 "Ctrl+Return"),
+    limitField("xmax", "10", {146, 128, 40, 17}),
+    limitField("xmin", "0", {93, 128, 40, 17}),
+    limitField("ymin", "-500", {200, 128, 40, 17}),
+    limitField("ymax", "500", {253, 128, 40, 17}),
     popup(setupPopup("HSC"), {120, 443, 67, 19}),
     popup(setupPopup("LSC"), {120, 469, 67, 19}, arial),
     popup(setupPopup("LSR"), {199, 469, 67, 19}, arial),
@@ -211,13 +229,17 @@ const std::array controls = {
     button("Pushbutton1", "Update #     ", {89, 210, 100, 17}, is("overwrite"),
            is("Updates selected damper curve"), Qt::AlignLeft),
     edit("curveselect", "1", {166, 210, 23, 17}),
-    button("import", "Save", {74, 176, 53, 17}, fromLayout("mat10"),
-           is("Saves latest plotted damper curve for easy access through the LOAD button")),
-    button("import", "Load", {136, 176, 53, 17}, fromLayout("mat11"),
-           is("Load a saved damper curve.")),
+    withShortcut(
+        button("import", "Save", {74, 176, 53, 17}, fromLayout("mat10"),
+               is("Saves latest plotted damper curve for easy access through the LOAD button")),
+        "Ctrl+S"),
+    withShortcut(button("import", "Load", {136, 176, 53, 17}, fromLayout("mat11"),
+                        is("Load a saved damper curve.")),
+                 "Ctrl+O"),
     button("roehrig", "Roehrig", {262, 176, 67, 17}, fromLayout("mat12"),
            is("Imports a *.txt file that have been exported from Roehrig.")),
-    button("Pushbutton1", "Print", {198.3333333333333, 87, 53, 17}, is("print")),
+    withShortcut(button("Pushbutton1", "Print", {198.3333333333333, 87, 53, 17}, is("print")),
+                 "Ctrl+P"),
     button("Pushbutton1", "Add 3rd", {220, 306, 56, 17}, is("add3rd"), fromLayout("mat13")),
     popup(setupPopup("CompressionSpring"), {120, 494, 67, 19}),
     popup(setupPopup("ReboundSpring"), {199, 494, 67, 19}),
@@ -280,6 +302,9 @@ public:
         if (const QString tip = resolve(row.tooltip); !tip.isEmpty()) {
             w->setToolTip(tip);
         }
+        if (row.shortcut != nullptr) {
+            addShortcut(w, row);
+        }
         window_.place(w, row.rect, row.units);
         w->setVisible(!row.hidden);
     }
@@ -326,9 +351,12 @@ private:
         return c;
     }
 
-    static QWidget* editField(const ControlSpec& row) {
+    QWidget* editField(const ControlSpec& row) {
         auto* e = new QLineEdit(row.text);
         e->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        if (auto run = action(row)) {
+            QObject::connect(e, &QLineEdit::returnPressed, e, std::move(run));
+        }
         return e;
     }
 
@@ -388,13 +416,27 @@ private:
         w->setAutoFillBackground(background != nullptr);
     }
 
-    void connectAction(QAbstractButton* b, const ControlSpec& row) {
-        const QString action = resolve(row.action);
-        if (action.isEmpty()) {
-            return;
+    // The row's action sent to the sink, or an empty function when the row has none.
+    std::function<void()> action(const ControlSpec& row) const {
+        const QString name = resolve(row.action);
+        if (name.isEmpty()) {
+            return {};
         }
-        QObject::connect(b, &QAbstractButton::clicked, b,
-                         [sink = sink_, name = action.toStdString()] { sink(name); });
+        return [sink = sink_, name = name.toStdString()] { sink(name); };
+    }
+
+    void connectAction(QAbstractButton* b, const ControlSpec& row) {
+        if (auto run = action(row)) {
+            QObject::connect(b, &QAbstractButton::clicked, b, std::move(run));
+        }
+    }
+
+    // The same action as the control's, from the keyboard anywhere in the window; the tooltip
+    // names the keys.
+    void addShortcut(QWidget* w, const ControlSpec& row) {
+        const QList<QKeySequence> keys = platform::shortcutKeys(row.shortcut);
+        platform::addWindowShortcut(window_, keys, action(row));
+        w->setToolTip(platform::tooltipWithShortcut(w->toolTip(), keys.first()));
     }
 
     QString resolve(const Source& source) const {

@@ -78,7 +78,7 @@ TEST(StartUp, ControlsSitWhereTheLayoutPutsThemFromTheBottomLeftCorner) {
     ASSERT_NE(plotButton, nullptr);
     EXPECT_EQ(plotButton->geometry(), QRect(136, 377, 53, 17));
     EXPECT_EQ(plotButton->toolTip(),
-              "Plots the damper you built. You can overlay up to 14 graphs.");
+              "Plots the damper you built. You can overlay up to 14 graphs. (Ctrl+Return)");
     // The curve number fields lie over the ends of their buttons.
     auto* plotindex = main.findChild<QLineEdit*>("plotindex");
     QWidget* under = nullptr;

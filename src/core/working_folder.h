@@ -1,0 +1,55 @@
+#pragma once
+
+// Where the program runs: the command line that picks the working folder, the per-user
+// working folder of a desktop start, and the sample working folder an installed program
+// carries. The working folder holds the measured data, the window layout files and the logos.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kav {
+
+struct StartOptions {
+    enum class Folder {
+        Current,  // the folder the program is started in (no option)
+        Given,    // --workdir DIR
+        PerUser,  // --user-workdir: the per-user folder, made from the installed sample
+    };
+    Folder folder = Folder::Current;
+    std::filesystem::path given;  // DIR of --workdir
+    bool help = false;            // --help: print the usage and stop
+};
+
+// The usage text printed for --help and after a wrong command line.
+extern const char* const startUsage;
+
+// Reads the program's arguments (without the program name). Throws kav::Error saying which
+// argument is wrong: an unknown option, --workdir without a folder, two folder options.
+StartOptions parseStartOptions(const std::vector<std::string>& args);
+
+// The per-user working folder under the XDG rules: $XDG_DATA_HOME/kavplm when XDG_DATA_HOME
+// is an absolute path, else $HOME/.local/share/kavplm. Null pointers stand for unset
+// variables. Throws kav::Error when neither gives an absolute path.
+std::filesystem::path userWorkingFolder(const char* xdgDataHome, const char* home);
+
+// The sample working folder that the installation puts beside the program:
+// PREFIX/share/kavplm/workdir for the program PREFIX/bin/kavplm.
+std::filesystem::path installedSampleFolder(const std::filesystem::path& program);
+
+// Copies every file of `sample`, sub-folders included, that `target` lacks, creating
+// `target` and its sub-folders as needed. A file already in `target` is never touched, even
+// when it differs from the sample. The copies are writable by the user. Returns the copied
+// files relative to `target`, in sorted order. Throws kav::Error naming the file or folder
+// and the system's reason.
+std::vector<std::filesystem::path> copyMissingFiles(const std::filesystem::path& sample,
+                                                    const std::filesystem::path& target);
+
+// The files that start-up reads from the working folder.
+const std::vector<std::string>& startUpFiles();
+
+// Throws kav::Error when `folder` does not exist, is not a folder or lacks one of the files
+// that start-up reads; the message names the folder and every missing file.
+void checkWorkingFolder(const std::filesystem::path& folder);
+
+}  // namespace kav

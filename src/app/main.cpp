@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <string_view>
 
 #include "actions/processor.h"
 #include "actions/shared_state.h"
@@ -54,6 +55,13 @@ std::filesystem::path enterWorkingFolder(const kav::StartOptions& options) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // The usage needs no display: it is answered before Qt looks for one.
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--help") {
+            std::cout << kav::startUsage;
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     // The desktop entry kavplm.desktop gives the windows their icon and name.
     QGuiApplication::setDesktopFileName("kavplm");

@@ -108,4 +108,8 @@ for f in kav_matrix_2011_4.mat kavplm_interface_v20CT.mat stacks.mat logo_plot.b
 done
 [ "$(cat "$user/data/export.txt")" = "   1  Comp: the user's curve" ] ||
     fail "the user's export.txt was overwritten"
+# The usage needs no display, even where Qt would look for one.
+env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$root/usr/bin/kavplm" --help \
+    >"$scratch/out.txt" 2>"$scratch/err.txt" || { cat "$scratch/err.txt"; fail "--help failed"; }
+grep -q 'Usage: kavplm' "$scratch/out.txt" || fail "--help printed no usage"
 echo "The package builds, holds what it should and starts."

@@ -213,7 +213,10 @@ std::string curveOutput(const Options& o) {
     const SetupPopupItems items =
         SetupPopupItems::load(o.workdir / SetupPopupItems::layoutFileName());
     const DamperSetup setup = readDamperSetup(o.setupFile, items);
-    const ValvingMatrix matrix = loadValvingMatrix(o.workdir / ValvingMatrix::fileName);
+    // One curve needs one cell of each table of the valving matrix.
+    const ValvingCells cells{setup.compressionValve.position, setup.compressionSpring.position,
+                             setup.reboundValve.position, setup.reboundSpring.position};
+    const ValvingMatrix matrix = loadValvingCells(o.workdir / ValvingMatrix::fileName, cells);
     const BleedData bleedData = loadBleedData(o.workdir / BleedData::fileName);
     const CurveRecord record =
         synthesizeCurve(matrix, bleedData, setup, 1, UnitFactors::of(o.siUnits));

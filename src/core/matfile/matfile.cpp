@@ -1,6 +1,7 @@
 #include "core/matfile/matfile.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +9,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <string>
 #include <system_error>
@@ -28,32 +28,63 @@ namespace fs = std::filesystem;
 // ---------------------------------------------------------------------------------------
 // The file as bytes, with the system's reason when it cannot be read.
 
-// The bytes of a file, in a buffer that is not cleared before the read fills it.
+// Memory for the bytes of a file, mapped with all its pages at once: one system call instead
+// of a page fault for each 4 KB page that the read fills, which is most of the cost of
+// reading a file of a few hundred KB into a fresh process.
+class Pages {
+public:
+    explicit Pages(std::size_t size) : size_(size) {
+        void* p = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (p == MAP_FAILED) {
+            throw std::bad_alloc();
+        }
+        data_ = static_cast<unsigned char*>(p);
+    }
+    Pages(Pages&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+    Pages& operator=(Pages&& other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        return *this;
+    }
+    ~Pages() {
+        if (data_ != nullptr) {
+            ::munmap(data_, size_);
+        }
+    }
+
+    unsigned char* data() const { return data_; }
+    std::size_t size() const { return size_; }
+
+private:
+    unsigned char* data_ = nullptr;
+    std::size_t size_;
+};
+
+// The bytes of a file.
 class FileBytes {
 public:
-    explicit FileBytes(std::size_t capacity)
-        : data_(std::make_unique_for_overwrite<unsigned char[]>(capacity)), capacity_(capacity) {}
+    explicit FileBytes(std::size_t capacity) : pages_(capacity) {}
 
-    std::span<const unsigned char> view() const { return {data_.get(), size_}; }
+    std::span<const unsigned char> view() const { return {pages_.data(), size_}; }
     // Reads from `fd` to the end of the file, the buffer doubled whenever it fills up;
     // the error number of a failed read, or 0.
     int readAll(int fd);
 
 private:
-    std::unique_ptr<unsigned char[]> data_;
-    std::size_t capacity_;
+    Pages pages_;
     std::size_t size_ = 0;
 };
 
 int FileBytes::readAll(int fd) {
     while (true) {
-        if (size_ == capacity_) {
-            auto larger = std::make_unique_for_overwrite<unsigned char[]>(2 * capacity_);
-            std::memcpy(larger.get(), data_.get(), size_);
-            data_ = std::move(larger);
-            capacity_ *= 2;
+        if (size_ == pages_.size()) {
+            Pages larger(2 * pages_.size());
+            std::memcpy(larger.data(), pages_.data(), size_);
+            pages_ = std::move(larger);
         }
-        const ::ssize_t n = ::read(fd, data_.get() + size_, capacity_ - size_);
+        const ::ssize_t n = ::read(fd, pages_.data() + size_, pages_.size() - size_);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -108,8 +139,8 @@ Selection& Selection::cells(std::string name, std::vector<CellSubscript> cells) 
 }
 
 const Selection::Part* Selection::find(std::string_view name) const {
-    const auto found = std::find_if(parts_.begin(), parts_.end(),
-                                    [&](const Part& p) { return p.name == name; });
+    const auto found =
+        std::find_if(parts_.begin(), parts_.end(), [&](const Part& p) { return p.name == name; });
     return found == parts_.end() ? nullptr : &*found;
 }
 

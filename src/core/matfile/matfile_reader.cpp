@@ -510,8 +510,8 @@ Value structArray(const Bytes& b, const ArrayHeader& h, std::size_t at, std::siz
         fieldNames.push_back(
             b.text(names.data + static_cast<std::size_t>(f) * nameLength, nameLength));
     }
-    std::vector<Value> slots = children(b, names.next, end,
-                                        h.count * static_cast<std::size_t>(fields), 0, walk);
+    std::vector<Value> slots =
+        children(b, names.next, end, h.count * static_cast<std::size_t>(fields), 0, walk);
     if (!walk.build) {
         return notBuilt();
     }

@@ -1,6 +1,7 @@
 // Any bytes as a MAT-file, read from memory: the outcome is a kav::Error or variables with
 // names whose values hold as many numbers, characters, cells or struct elements as their
-// dimensions say. The reader's allocations stay within libFuzzer's memory limits
+// dimensions say; a selective read has the same outcome. The reader's allocations stay within
+// libFuzzer's memory limits
 // (-rss_limit_mb, -malloc_limit_mb): a size or count that the bytes cannot hold is refused
 // before anything is allocated for it.
 
@@ -44,16 +45,30 @@ void visit(const Value& v) {
     }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+// The outcome of reading `bytes`, whole or as `selection` asks: "" or the error's message.
+std::string outcome(std::span<const std::uint8_t> bytes, const kav::mat::Selection* selection) {
     try {
-        const kav::mat::File file = kav::mat::File::fromBytes("fuzz.mat", std::span(data, size));
+        const kav::mat::File file = selection
+                                        ? kav::mat::File::fromBytes("fuzz.mat", bytes, *selection)
+                                        : kav::mat::File::fromBytes("fuzz.mat", bytes);
         for (const std::string& name : file.names()) {
             check(!name.empty() && file.has(name));
             visit(file.get(name));
         }
-    } catch (const kav::Error&) {
+        return {};
+    } catch (const kav::Error& e) {
+        return e.what();
     }
+}
+
+}  // namespace
+
+// A read of one cell of "x" checks everything else as strictly as a whole read: it fails
+// exactly when the whole read fails, with the same message.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::span bytes(data, size);
+    kav::mat::Selection oneCell;
+    oneCell.cells("x", {{0, 0}});
+    check(outcome(bytes, nullptr) == outcome(bytes, &oneCell));
     return 0;
 }

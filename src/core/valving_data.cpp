@@ -52,7 +52,16 @@ std::string describeDataVariable(std::string_view what) {
     return "The " + m.side + " " + m.quantity + " " + std::string(what);
 }
 
+RecordVectors RecordVectors::unread(std::string what) {
+    RecordVectors r(std::move(what), {});
+    r.read_ = false;
+    return r;
+}
+
 const Vector& RecordVectors::data(int position) const {
+    if (!read_) {
+        throw Error(what_ + " was not read from the valving matrix file.");
+    }
     if (position >= 1 && static_cast<std::size_t>(position) <= records_.size()) {
         return records_[static_cast<std::size_t>(position) - 1];
     }

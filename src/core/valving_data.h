@@ -26,6 +26,9 @@ public:
     // `what` names the variable in error messages ("bleedvel", "compvel{3,2}").
     RecordVectors(std::string what, std::vector<Vector> records)
         : what_(std::move(what)), records_(std::move(records)) {}
+    // A cell of the valving matrix left unread, as one curve needs only one cell of each
+    // table; asking it for a record is an error naming it.
+    static RecordVectors unread(std::string what);
 
     std::size_t size() const { return records_.size(); }
     // Throws kav::Error naming the variable and the range when `position` is outside.
@@ -34,6 +37,7 @@ public:
 private:
     std::string what_;
     std::vector<Vector> records_;
+    bool read_ = true;
 };
 
 // A valving-matrix variable: a cell table {valve, spring}, each cell a RecordVectors indexed

@@ -9,6 +9,8 @@
 #include "make-workdir/sample_data.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +21,7 @@
 #include "core/damper_synthesis.h"
 #include "core/export_block.h"
 #include "core/formats/setup_file.h"
+#include "core/formats/setup_items.h"
 #include "core/matfile/matfile.h"
 #include "core/target_score.h"
 #include "kavplm-curve/curve_command.h"
@@ -132,6 +135,90 @@ TEST_F(CurveCommand, SetupFromAnotherWriterUsesTheItemsAtItsPositions) {
     EXPECT_THAT(r.out, StartsWith("\n   1  Comp:  C2-S1  LSC11 - HSC19  /   Reb:  R4-S3  LSR39 - "
                                   "HSR4\n        MR:1.15    Internal shaft:0    External shaft:14"
                                   "    Piston:46\n"));
+}
+
+// The command reads only the cells of the valving matrix that the set-up uses: for every
+// valve and spring of both branches (at other high- and low-speed positions than the
+// default), its curve is the one computed from the whole matrix, number for number.
+TEST_F(CurveCommand, EveryCellOfTheMatrixGivesTheCurveOfTheWholeMatrix) {
+    const SetupPopupItems items =
+        SetupPopupItems::load(sampleFolder / SetupPopupItems::layoutFileName());
+    const ValvingMatrix matrix = loadValvingMatrix(sampleFolder / ValvingMatrix::fileName);
+    const BleedData bleed = loadBleedData(sampleFolder / BleedData::fileName);
+    const std::size_t valves = items.lists[0].size(), springs = items.lists[1].size();
+    for (int valve = 1; valve <= int(valves); ++valve) {
+        for (int spring = 1; spring <= int(springs); ++spring) {
+            // Compression {valve, spring}, rebound the mirror cell; popups in file order.
+            const std::array<int, 8> positions{valve,
+                                               spring,
+                                               10 + valve,
+                                               2 + 3 * valve,
+                                               int(valves) + 1 - valve,
+                                               int(springs) + 1 - spring,
+                                               40 - spring,
+                                               30 - 2 * valve};
+            DamperSetup setup = defaultSetup();
+            for (std::size_t i = 0; i < positions.size(); ++i) {
+                const auto p = std::size_t(positions[i]);
+                setup.*(setupPopups[i].choice) = {positions[i], items.lists[i].at(p - 1)};
+            }
+            const fs::path file = folder / "cell.mat";
+            writeSetupFile(file, setup);
+            const bool si = (valve + spring) % 2 == 0;
+            const Result r =
+                runCommand({"--units", si ? "si" : "us", "--workdir", workdir, file.string()});
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.out,
+                      expectedCsv(synthesizeCurve(matrix, bleed, setup, 1, UnitFactors::of(si))))
+                << "valve " << valve << ", spring " << spring;
+        }
+    }
+}
+
+// 64-bit FNV-1a of a text: a short fingerprint of a long output.
+std::uint64_t fingerprint(const std::string& text) {
+    std::uint64_t h = 0xcbf29ce484222325;
+    for (const char c : text) {
+        h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3;
+    }
+    return h;
+}
+
+// The outputs for set-up files of other writers, as the command printed them before it read
+// only the cells it needs (its size, lines and fingerprint): any number that changes, in any
+// digit, changes the fingerprint.
+TEST_F(CurveCommand, OutputsOfOtherWritersSetUpsAreUnchanged) {
+    struct Case {
+        const char* file;
+        const char* units;
+        bool exportBlock;
+        std::size_t bytes, lines;
+        std::uint64_t fingerprint;
+    };
+    const std::vector<Case> cases{
+        {"setup_v6.mat", "us", false, 267611, 5616, 0x67c05f3f3cf35536},
+        {"setup_v6.mat", "si", false, 271124, 5616, 0x64c8d23941e6c13e},
+        {"setup_v6.mat", "us", true, 662, 24, 0x795c83dc2fd9d468},
+        {"setup_v6.mat", "si", true, 682, 24, 0xe673882d59a01991},
+        {"setup_scipy_compressed.mat", "us", false, 236844, 4926, 0x7e110b528789f5f1},
+        {"setup_scipy_compressed.mat", "si", false, 172053, 4926, 0x52ded3cbffc11b56},
+        {"setup_scipy_compressed.mat", "us", true, 649, 24, 0x2dd424393befe27e},
+        {"setup_v7_compressed_big_endian.mat", "si", false, 271124, 5616, 0x64c8d23941e6c13e},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"--units", c.units, "--workdir", workdir,
+                                      (otherWriters / c.file).string()};
+        if (c.exportBlock) {
+            args.insert(args.begin(), "--export");
+        }
+        const Result r = runCommand(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string what =
+            std::string(c.file) + " " + c.units + (c.exportBlock ? " export" : "");
+        EXPECT_EQ(r.out.size(), c.bytes) << what;
+        EXPECT_EQ(std::size_t(std::count(r.out.begin(), r.out.end(), '\n')), c.lines) << what;
+        EXPECT_EQ(fingerprint(r.out), c.fingerprint) << what;
+    }
 }
 
 struct Failure {

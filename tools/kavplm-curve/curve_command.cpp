@@ -55,16 +55,27 @@ bool unitsOption(const std::string& value) {
     throw UsageError{"--units takes us or si, not '" + value + "'"};
 }
 
-void appendBranch(std::string& out, const char* branch, const Vector& velocity,
-                  const Vector& force) {
-    for (std::size_t i = 0; i < velocity.size() && i < force.size(); ++i) {
-        out += branch;
-        out += ',';
-        appendNumber(out, velocity[i]);
-        out += ',';
-        appendNumber(out, force[i]);
-        out += '\n';
-    }
+// The CSV lines of a record gathered in `out` and handed to `flush` whenever `chunk` bytes
+// have gathered, and at the end.
+template <typename Flush>
+void csvChunks(const CurveRecord& record, std::string& out, std::size_t chunk, Flush flush) {
+    out += "branch,velocity,force\n";
+    const auto branch = [&](const char* name, const Vector& velocity, const Vector& force) {
+        for (std::size_t i = 0; i < velocity.size() && i < force.size(); ++i) {
+            out += name;
+            out += ',';
+            appendNumber(out, velocity[i]);
+            out += ',';
+            appendNumber(out, force[i]);
+            out += '\n';
+            if (out.size() >= chunk) {
+                flush(out);
+            }
+        }
+    };
+    branch("compression", record.compression_velocity, record.compression_force);
+    branch("rebound", record.rebound_velocity, record.rebound_force);
+    flush(out);
 }
 
 std::size_t topOption(const std::string& value) {
@@ -201,28 +212,56 @@ std::string usage() {
 }
 
 std::string curveCsv(const CurveRecord& record) {
-    std::string out = "branch,velocity,force\n";
-    out.reserve(out.size() +
-                48 * (record.compression_velocity.size() + record.rebound_velocity.size()));
-    appendBranch(out, "compression", record.compression_velocity, record.compression_force);
-    appendBranch(out, "rebound", record.rebound_velocity, record.rebound_force);
+    std::string out;
+    out.reserve(32 + 48 * (record.compression_velocity.size() + record.rebound_velocity.size()));
+    csvChunks(record, out, std::string::npos, [](const std::string&) {});
     return out;
 }
 
-std::string curveOutput(const Options& o) {
+void writeCurveCsv(const CurveRecord& record, std::ostream& out) {
+    // Written in pieces of 64 KB: the CSV of a curve is a few hundred KB, and memory touched
+    // for the first time is a good part of the cost of a short process.
+    constexpr std::size_t chunk = 65536;
+    std::string text;
+    text.reserve(chunk + 128);
+    csvChunks(record, text, chunk, [&](std::string& piece) {
+        out.write(piece.data(), std::streamsize(piece.size()));
+        piece.clear();
+    });
+    out.flush();
+}
+
+CurveRecord curveRecord(const Options& o) {
     const SetupPopupItems items =
         SetupPopupItems::load(o.workdir / SetupPopupItems::layoutFileName());
     const DamperSetup setup = readDamperSetup(o.setupFile, items);
-    const ValvingMatrix matrix = loadValvingMatrix(o.workdir / ValvingMatrix::fileName);
+    // One curve needs one cell of each table of the valving matrix.
+    const ValvingCells cells{setup.compressionValve.position, setup.compressionSpring.position,
+                             setup.reboundValve.position, setup.reboundSpring.position};
+    const ValvingMatrix matrix = loadValvingCells(o.workdir / ValvingMatrix::fileName, cells);
     const BleedData bleedData = loadBleedData(o.workdir / BleedData::fileName);
-    const CurveRecord record =
-        synthesizeCurve(matrix, bleedData, setup, 1, UnitFactors::of(o.siUnits));
+    return synthesizeCurve(matrix, bleedData, setup, 1, UnitFactors::of(o.siUnits));
+}
+
+std::string curveOutput(const Options& o) {
+    const CurveRecord record = curveRecord(o);
     return o.exportBlock ? exportBlock(record, 1, o.siUnits) : curveCsv(record);
 }
 
-std::string commandOutput(const Options& o) {
-    return o.match() ? matchOutput(o) : curveOutput(o);
+namespace {
+
+// What the command prints, computed whole before anything is written, so that a failure
+// prints nothing. The CSV of a curve is written piece by piece from its record.
+void writeOutput(const Options& o, std::ostream& out) {
+    if (o.match() || o.exportBlock) {
+        const std::string text = o.match() ? matchOutput(o) : curveOutput(o);
+        out.write(text.data(), std::streamsize(text.size())).flush();
+    } else {
+        writeCurveCsv(curveRecord(o), out);
+    }
 }
+
+}  // namespace
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Options options;
@@ -236,14 +275,13 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         out << usage();
         return out.flush() ? exitOk : exitFailure;
     }
-    std::string text;
     try {
-        text = commandOutput(options);
+        writeOutput(options, out);
     } catch (const std::exception& e) {
         err << program << ": " << shownMessage(e.what()) << "\n";
         return exitFailure;
     }
-    if (!out.write(text.data(), std::streamsize(text.size())).flush()) {
+    if (!out) {
         err << program << ": the output could not be written.\n";
         return exitFailure;
     }

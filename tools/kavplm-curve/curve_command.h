@@ -53,6 +53,13 @@ void appendNumber(std::string& out, double value);
 // compression wheel curve and "rebound,V,F" for every sample of the rebound wheel curve, in
 // stored order, numbers as printf "%.17g" writes them, lines ended by a line feed.
 std::string curveCsv(const CurveRecord& record);
+// The same lines written to `out` piece by piece, never held whole.
+void writeCurveCsv(const CurveRecord& record, std::ostream& out);
+
+// The curve that Plot would store as curve 1 for the set-up file of `options`: reads the
+// working folder's main-window layout, bleed data and the cells of the valving matrix that
+// the set-up uses. Throws kav::Error naming the file, field or value that is wrong.
+CurveRecord curveRecord(const Options& options);
 
 // Everything the command prints for `options`: reads the working folder's valving matrix,
 // bleed data and main-window layout and the set-up file, computes curve 1 and formats it.

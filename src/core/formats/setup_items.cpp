@@ -59,7 +59,12 @@ SetupPopupItems SetupPopupItems::fromLayout(const mat::File& layout) {
 }
 
 SetupPopupItems SetupPopupItems::load(const std::filesystem::path& layoutFile) {
-    return fromLayout(mat::File::read(layoutFile));
+    // Only the eight item lists are built; the many other controls of the layout are checked.
+    mat::Selection lists;
+    for (const SetupPopupControl& popup : setupPopups) {
+        lists.variable(popup.layoutItems);
+    }
+    return fromLayout(mat::File::read(layoutFile, lists));
 }
 
 PopupItemCounts SetupPopupItems::counts() const {

@@ -54,7 +54,9 @@ ValvingTable valvingTableFromMat(const mat::Value& value, const std::string& nam
             const std::string what =
                 name + "{" + std::to_string(valve) + "," + std::to_string(spring) + "}";
             const std::size_t index = (valve - 1) + (spring - 1) * valves;
-            cells.push_back(recordVectorsFromMat(value.cell(index), what));
+            const mat::Value& cell = value.cell(index);
+            cells.push_back(cell.isUnread() ? RecordVectors::unread(what)
+                                            : recordVectorsFromMat(cell, what));
         }
     }
     return ValvingTable(name, valves, springs, std::move(cells));
@@ -62,12 +64,12 @@ ValvingTable valvingTableFromMat(const mat::Value& value, const std::string& nam
 
 namespace {
 
-// Reads the file and hands each named variable to `take`; an error about a variable is
+// Hands each named variable of the file read as `f` to `take`; an error about a variable is
 // reported together with the file it came from.
 template <typename Take>
-void loadVariables(const std::filesystem::path& file, const char* kind,
-                   std::initializer_list<const char*> names, Take take) {
-    const mat::File f = mat::File::read(file);
+void loadVariables(const mat::File& f, const char* kind, std::initializer_list<const char*> names,
+                   Take take) {
+    const std::filesystem::path& file = f.path();
     for (const char* name : names) {
         const mat::Value& value = f.get(name);
         try {
@@ -79,11 +81,9 @@ void loadVariables(const std::filesystem::path& file, const char* kind,
     }
 }
 
-}  // namespace
-
-ValvingMatrix loadValvingMatrix(const std::filesystem::path& file) {
+ValvingMatrix valvingMatrixOf(const mat::File& f) {
     ValvingMatrix m;
-    loadVariables(file, "valving matrix", {"compvel", "compforce", "rebvel", "rebforce"},
+    loadVariables(f, "valving matrix", {"compvel", "compforce", "rebvel", "rebforce"},
                   [&](const std::string& name, const mat::Value& value) {
                       ValvingTable t = valvingTableFromMat(value, name);
                       (name == "compvel"     ? m.compvel
@@ -94,9 +94,35 @@ ValvingMatrix loadValvingMatrix(const std::filesystem::path& file) {
     return m;
 }
 
+// The cell {valve, spring} as a subscript; none for positions that cannot be in a table
+// (the table then names them as missing).
+std::vector<mat::CellSubscript> cellAt(int valve, int spring) {
+    if (valve < 1 || spring < 1) {
+        return {};
+    }
+    return {{static_cast<std::size_t>(valve - 1), static_cast<std::size_t>(spring - 1)}};
+}
+
+}  // namespace
+
+ValvingMatrix loadValvingMatrix(const std::filesystem::path& file) {
+    return valvingMatrixOf(mat::File::read(file));
+}
+
+ValvingMatrix loadValvingCells(const std::filesystem::path& file, const ValvingCells& cells) {
+    const auto compression = cellAt(cells.compressionValve, cells.compressionSpring);
+    const auto rebound = cellAt(cells.reboundValve, cells.reboundSpring);
+    mat::Selection selection;
+    selection.cells("compvel", compression)
+        .cells("compforce", compression)
+        .cells("rebvel", rebound)
+        .cells("rebforce", rebound);
+    return valvingMatrixOf(mat::File::read(file, selection));
+}
+
 BleedData loadBleedData(const std::filesystem::path& file) {
     BleedData b;
-    loadVariables(file, "bleed data", {"bleedvel", "bleedforce"},
+    loadVariables(mat::File::read(file), "bleed data", {"bleedvel", "bleedforce"},
                   [&](const std::string& name, const mat::Value& value) {
                       (name == "bleedvel" ? b.bleedvel : b.bleedforce) =
                           recordVectorsFromMat(value, name);

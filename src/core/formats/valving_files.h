@@ -22,6 +22,19 @@ ValvingTable valvingTableFromMat(const mat::Value& value, const std::string& nam
 // (BleedData::fileName). Throw kav::Error naming the file, or the variable that is missing or
 // malformed.
 ValvingMatrix loadValvingMatrix(const std::filesystem::path& file);
+
+// The cells {valve, spring} of the valving matrix that one curve uses, by popup position
+// (from 1): the compression cell of compvel and compforce, the rebound cell of rebvel and
+// rebforce.
+struct ValvingCells {
+    int compressionValve, compressionSpring, reboundValve, reboundSpring;
+};
+
+// The valving matrix with only the cells `cells` read; the rest of the file is checked as by
+// loadValvingMatrix (its structure and the memory its values would take) but not converted,
+// and the other cells stand unread. The tables keep their sizes, so a valve or spring beyond
+// them is named as in the whole matrix. For one curve this reads a fraction of the data.
+ValvingMatrix loadValvingCells(const std::filesystem::path& file, const ValvingCells& cells);
 BleedData loadBleedData(const std::filesystem::path& file);
 
 }  // namespace kav

@@ -1,8 +1,14 @@
 #include "core/matfile/matfile.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 #include <system_error>
@@ -22,46 +28,134 @@ namespace fs = std::filesystem;
 // ---------------------------------------------------------------------------------------
 // The file as bytes, with the system's reason when it cannot be read.
 
-std::vector<unsigned char> readBytes(const fs::path& path) {
+// Memory for the bytes of a file, mapped with all its pages at once: one system call instead
+// of a page fault for each 4 KB page that the read fills, which is most of the cost of
+// reading a file of a few hundred KB into a fresh process.
+class Pages {
+public:
+    explicit Pages(std::size_t size) : size_(size) {
+        void* p = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (p == MAP_FAILED) {
+            throw std::bad_alloc();
+        }
+        data_ = static_cast<unsigned char*>(p);
+    }
+    Pages(Pages&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+    Pages& operator=(Pages&& other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        return *this;
+    }
+    ~Pages() {
+        if (data_ != nullptr) {
+            ::munmap(data_, size_);
+        }
+    }
+
+    unsigned char* data() const { return data_; }
+    std::size_t size() const { return size_; }
+
+private:
+    unsigned char* data_ = nullptr;
+    std::size_t size_;
+};
+
+// The bytes of a file.
+class FileBytes {
+public:
+    explicit FileBytes(std::size_t capacity) : pages_(capacity) {}
+
+    std::span<const unsigned char> view() const { return {pages_.data(), size_}; }
+    // Reads from `fd` to the end of the file, the buffer doubled whenever it fills up;
+    // the error number of a failed read, or 0.
+    int readAll(int fd);
+
+private:
+    Pages pages_;
+    std::size_t size_ = 0;
+};
+
+int FileBytes::readAll(int fd) {
+    while (true) {
+        if (size_ == pages_.size()) {
+            Pages larger(2 * pages_.size());
+            std::memcpy(larger.data(), pages_.data(), size_);
+            pages_ = std::move(larger);
+        }
+        const ::ssize_t n = ::read(fd, pages_.data() + size_, pages_.size() - size_);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return errno != 0 ? errno : EIO;
+        }
+        if (n == 0) {
+            return 0;
+        }
+        size_ += static_cast<std::size_t>(n);
+    }
+}
+
+struct Descriptor {
+    int fd;
+    ~Descriptor() { ::close(fd); }
+};
+
+// The whole file, read with plain system calls: no stream buffer, and no clearing of a
+// buffer that the read fills anyway (for the 760 KB valving matrix both cost as much as the
+// rest of a curve).
+FileBytes readBytes(const fs::path& path) {
     const std::string prefix = "The MAT-file " + quoted(path) + " could not be read: ";
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (ec || !fs::exists(status)) {
-        throw Error(prefix + systemReason(ec ? ec.value() : ENOENT) + ".");
-    }
-    if (fs::is_directory(status)) {
-        throw Error(prefix + "it is a folder, not a file.");
-    }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
+    const Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    struct stat status {};
+    if (file.fd < 0 || ::fstat(file.fd, &status) != 0) {
         throw Error(prefix + systemReason(errno) + ".");
     }
-    // Read straight into a buffer of the file's size (one allocation, no copies); a file that
-    // grows meanwhile is read to its end all the same.
-    const std::uintmax_t size = fs::file_size(path, ec);
-    std::vector<unsigned char> bytes(ec ? 65536 : static_cast<std::size_t>(size) + 1);
-    std::size_t used = 0;
-    while (true) {
-        used += std::fread(bytes.data() + used, 1, bytes.size() - used, file);
-        if (used < bytes.size()) {
-            break;
-        }
-        bytes.resize(bytes.size() * 2);
+    if (S_ISDIR(status.st_mode)) {
+        throw Error(prefix + "it is a folder, not a file.");
     }
-    bytes.resize(used);
-    const int readError = std::ferror(file) ? (errno != 0 ? errno : EIO) : 0;
-    std::fclose(file);
-    if (readError != 0) {
-        throw Error(prefix + systemReason(readError) + ".");
+    // A buffer of the file's size and one byte more, so that the end is found without growing
+    // it; a file that grows meanwhile is read to its end all the same.
+    FileBytes bytes(S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) + 1
+                                            : std::size_t{65536});
+    if (const int error = bytes.readAll(file.fd); error != 0) {
+        throw Error(prefix + systemReason(error) + ".");
     }
     return bytes;
 }
 
 }  // namespace
 
+Selection& Selection::variable(std::string name) {
+    parts_.push_back({std::move(name), true, {}});
+    return *this;
+}
+
+Selection& Selection::cells(std::string name, std::vector<CellSubscript> cells) {
+    parts_.push_back({std::move(name), false, std::move(cells)});
+    return *this;
+}
+
+const Selection::Part* Selection::find(std::string_view name) const {
+    const auto found =
+        std::find_if(parts_.begin(), parts_.end(), [&](const Part& p) { return p.name == name; });
+    return found == parts_.end() ? nullptr : &*found;
+}
+
 File File::read(const fs::path& path, std::uint64_t budget) {
+    return readSelected(path, nullptr, budget);
+}
+
+File File::read(const fs::path& path, const Selection& selection, std::uint64_t budget) {
+    return readSelected(path, &selection, budget);
+}
+
+File File::readSelected(const fs::path& path, const Selection* selection, std::uint64_t budget) {
     try {
-        return fromBytes(path, readBytes(path), budget);
+        const FileBytes bytes = readBytes(path);
+        return fromSelected(path, bytes.view(), selection, budget);
     } catch (const std::bad_alloc&) {
         throw Error("The MAT-file " + quoted(path) + " is too large to be read into memory.");
     }
@@ -69,9 +163,19 @@ File File::read(const fs::path& path, std::uint64_t budget) {
 
 File File::fromBytes(const fs::path& path, std::span<const unsigned char> bytes,
                      std::uint64_t budget) {
+    return fromSelected(path, bytes, nullptr, budget);
+}
+
+File File::fromBytes(const fs::path& path, std::span<const unsigned char> bytes,
+                     const Selection& selection, std::uint64_t budget) {
+    return fromSelected(path, bytes, &selection, budget);
+}
+
+File File::fromSelected(const fs::path& path, std::span<const unsigned char> bytes,
+                        const Selection* selection, std::uint64_t budget) {
     std::vector<std::pair<std::string, Value>> variables;
     try {
-        variables = detail::readVariables(path, bytes, budget);
+        variables = detail::readVariables(path, bytes, budget, selection);
     } catch (const std::bad_alloc&) {
         throw Error("The MAT-file " + quoted(path) + " is too large to be read into memory.");
     }

@@ -78,6 +78,8 @@ public:
     bool isChar() const { return class_ == ValueClass::Char; }
     bool isCell() const { return class_ == ValueClass::Cell; }
     bool isStruct() const { return class_ == ValueClass::Struct; }
+    // A cell that a selective read (Selection) checked but did not build.
+    bool isUnread() const;
     // A numeric or logical array with at most one row or one column (empty included).
     bool isVector() const;
 
@@ -126,7 +128,42 @@ private:
 // own size (a few hundred compressed bytes can declare millions of empty cells).
 inline constexpr std::uint64_t valueBudget = std::uint64_t{256} << 20;
 
-// The variables of one MAT-file, read whole.
+// A cell of a two-dimensional cell array, by row and column counted from 0.
+struct CellSubscript {
+    std::size_t row = 0;
+    std::size_t column = 0;
+    bool operator==(const CellSubscript&) const = default;
+};
+
+// The parts of a MAT-file to build when a program needs only a few of them (one curve needs
+// one cell of each table of the valving matrix). What is not asked for is read and checked
+// all the same, as strictly as by a whole read (every size, dimension and count against the
+// bytes there are, and the memory its values would take charged to the budget), so a damaged
+// file is refused with the same message; only no value is made of it, which saves nearly all
+// of the time and memory.
+class Selection {
+public:
+    struct Part {
+        std::string name;
+        bool wholeValue = true;
+        std::vector<CellSubscript> cells;  // when not wholeValue
+    };
+
+    // The whole variable `name`.
+    Selection& variable(std::string name);
+    // Of the variable `name`, when it is a cell array, only these cells; the others stand as
+    // unread values (Value::isUnread), all of them when the array has more than two
+    // dimensions. A variable of another kind is built whole.
+    Selection& cells(std::string name, std::vector<CellSubscript> cells);
+
+    // What is asked of the variable `name`; nullptr when nothing.
+    const Part* find(std::string_view name) const;
+
+private:
+    std::vector<Part> parts_;
+};
+
+// The variables of one MAT-file, read whole or as a Selection asks.
 class File {
 public:
     // Reads every variable of the file. A missing, unreadable or malformed file, or one whose
@@ -137,6 +174,12 @@ public:
     // messages. Throws kav::Error as read() does.
     static File fromBytes(const std::filesystem::path& path, std::span<const unsigned char> bytes,
                           std::uint64_t budget = valueBudget);
+    // Only the variables (or cells) that `selection` asks for; the others are checked as by
+    // read() and left out (has() is false for them). Throws kav::Error as read() does.
+    static File read(const std::filesystem::path& path, const Selection& selection,
+                     std::uint64_t budget = valueBudget);
+    static File fromBytes(const std::filesystem::path& path, std::span<const unsigned char> bytes,
+                          const Selection& selection, std::uint64_t budget = valueBudget);
 
     const std::filesystem::path& path() const { return path_; }
     bool has(std::string_view name) const;
@@ -146,6 +189,11 @@ public:
     std::vector<std::string> names() const;
 
 private:
+    static File readSelected(const std::filesystem::path& path, const Selection* selection,
+                             std::uint64_t budget);
+    static File fromSelected(const std::filesystem::path& path,
+                             std::span<const unsigned char> bytes, const Selection* selection,
+                             std::uint64_t budget);
     const Value* find(std::string_view name) const;
 
     std::filesystem::path path_;

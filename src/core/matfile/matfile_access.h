@@ -72,6 +72,10 @@ struct ValueAccess {
         return v;
     }
 
+    // A cell checked but not built (Value::isUnread).
+    static Value unread() { return other({0, 0}, std::string(unreadKind)); }
+    static constexpr const char* unreadKind = "cell not read";
+
     static const std::u16string& codes(const Value& v) { return v.chars_; }
     static const std::vector<Value>& slots(const Value& v) { return v.cells_; }
 };

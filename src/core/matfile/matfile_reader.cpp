@@ -3,11 +3,13 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <type_traits>
 
@@ -357,21 +359,23 @@ std::u16string charCodes(const Bytes& b, const Tag& data, std::size_t count) {
 // ---------------------------------------------------------------------------------------
 // Arrays.
 
-// The first three elements of every array: array flags, dimensions and name.
+// The first three elements of every array: array flags, dimensions and name. The dimensions
+// are checked when the header is read and listed only when a value is built from them.
 struct ArrayHeader {
     std::uint32_t arrayClass = 0;
     bool complex = false;
     bool logical = false;
-    std::vector<std::size_t> dims;
+    Tag dims;
     std::size_t count = 0;  // elements: the product of the dimensions
     Tag name;
 };
 
-std::vector<std::size_t> dimensions(const Bytes& b, const Tag& dims, std::size_t& count) {
+// The number of elements of the dimensions element `dims`, every dimension checked; a third
+// and further dimension is charged to the budget.
+std::size_t elementCount(const Bytes& b, const Tag& dims) {
     if (dims.type != miINT32 || dims.size % 4 != 0 || dims.size < 8) {
         throw Damaged{"an array has no valid dimensions"};
     }
-    std::vector<std::size_t> out;
     std::uint64_t n = 1;
     for (std::size_t at = dims.data; at < dims.data + dims.size; at += 4) {
         const auto d = static_cast<std::int32_t>(b.word(at));
@@ -385,11 +389,20 @@ std::vector<std::size_t> dimensions(const Bytes& b, const Tag& dims, std::size_t
             throw Damaged{"an array has impossibly large dimensions"};
         }
         n *= static_cast<std::uint64_t>(d);
-        out.push_back(static_cast<std::size_t>(d));
     }
-    count = static_cast<std::size_t>(n);
-    if (out.size() > 2) {
-        b.budget().charge(out.size() - 2, sizeof(std::size_t));
+    const std::size_t rank = static_cast<std::size_t>(dims.size / 4);
+    if (rank > 2) {
+        b.budget().charge(rank - 2, sizeof(std::size_t));
+    }
+    return static_cast<std::size_t>(n);
+}
+
+// The dimensions of an array whose header has been read (and so checked).
+std::vector<std::size_t> dimensions(const Bytes& b, const ArrayHeader& h) {
+    std::vector<std::size_t> out;
+    out.reserve(static_cast<std::size_t>(h.dims.size / 4));
+    for (std::size_t at = h.dims.data; at < h.dims.data + h.dims.size; at += 4) {
+        out.push_back(static_cast<std::size_t>(static_cast<std::int32_t>(b.word(at))));
     }
     return out;
 }
@@ -404,34 +417,70 @@ ArrayHeader arrayHeader(const Bytes& b, std::size_t start, std::size_t end) {
     h.arrayClass = flagWord & 0xFF;
     h.complex = (flagWord & complexFlag) != 0;
     h.logical = (flagWord & logicalFlag) != 0;
-    const Tag dims = b.tag(flags.next, end);
-    h.dims = dimensions(b, dims, h.count);
-    h.name = b.tag(dims.next, end);
+    h.dims = b.tag(flags.next, end);
+    h.count = elementCount(b, h.dims);
+    h.name = b.tag(h.dims.next, end);
     if (h.name.type != miINT8) {
         throw Damaged{"an array has no valid name"};
     }
     return h;
 }
 
-Value readArray(const Bytes& b, std::size_t start, std::size_t end, int depth);
+// How far the walk goes with an array. Every array is checked whole (each size and dimension
+// against the bytes there are, the memory its value would take charged to the budget); a
+// value is built only where `build` says so. Leaving out the values no one asks for saves
+// nearly all the time and memory of reading a file of which one part is needed.
+struct Walk {
+    int depth = 0;
+    bool build = true;
+    // In a cell array being built: the cells to build, by (row, column), 0-based; nullptr
+    // for all of them. The cells left out are checked and stand as unread values.
+    const std::vector<CellSubscript>* cells = nullptr;
 
-// The elements of a cell or struct: `count` arrays, one after the other from `at`.
+    Walk inner(bool buildIt) const { return {depth + 1, build && buildIt, nullptr}; }
+};
+
+// A value in the place of one that was checked but not built.
+Value notBuilt() {
+    return ValueAccess::other({}, {});
+}
+
+Value readArray(const Bytes& b, std::size_t start, std::size_t end, const Walk& walk);
+
+// Whether the cell at linear index `index` is asked for; `rows` is the number of rows of a
+// cell table, 0 when the cell array has more than two dimensions (no cell is asked for).
+bool cellWanted(const std::vector<CellSubscript>* cells, std::size_t rows, std::size_t index) {
+    if (cells == nullptr) {
+        return true;
+    }
+    if (rows == 0) {
+        return false;
+    }
+    const CellSubscript at{index % rows, index / rows};
+    return std::find(cells->begin(), cells->end(), at) != cells->end();
+}
+
+// The elements of a cell or struct: `count` arrays, one after the other from `at`, each cell
+// of a table `rows` high. Nothing is kept when the walk does not build.
 std::vector<Value> children(const Bytes& b, std::size_t at, std::size_t end, std::size_t count,
-                            int depth) {
+                            std::size_t rows, const Walk& walk) {
     if (count > (end - std::min(at, end)) / 8) {
         throw Damaged{"a cell or struct array declares more elements than it holds"};
     }
     b.budget().charge(count, valueCost);
     std::vector<Value> out;
-    out.reserve(count);
+    out.reserve(walk.build ? count : 0);
     for (std::size_t i = 0; i < count; ++i) {
         const Tag child = b.tag(at, end);
         if (child.type != miMATRIX) {
             throw Damaged{"an element of a cell or struct array is not an array"};
         }
-        out.push_back(child.size == 0
-                          ? Value()
-                          : readArray(b, child.data, child.data + child.size, depth + 1));
+        const Walk inner = walk.inner(cellWanted(walk.cells, rows, i));
+        Value value = child.size == 0 ? (inner.build ? Value() : notBuilt())
+                                      : readArray(b, child.data, child.data + child.size, inner);
+        if (walk.build) {
+            out.push_back(inner.build ? std::move(value) : ValueAccess::unread());
+        }
         at = child.next;
     }
     return out;
@@ -440,7 +489,7 @@ std::vector<Value> children(const Bytes& b, std::size_t at, std::size_t end, std
 // Struct (and object) arrays: field name length, field names, then the fields of each
 // element in turn. `at` is where the field name length starts.
 Value structArray(const Bytes& b, const ArrayHeader& h, std::size_t at, std::size_t end,
-                  int depth) {
+                  const Walk& walk) {
     const Tag length = b.tag(at, end);
     if (length.type != miINT32 || length.size != 4) {
         throw Damaged{"a struct array has no field name length"};
@@ -457,13 +506,16 @@ Value structArray(const Bytes& b, const ArrayHeader& h, std::size_t at, std::siz
     }
     b.budget().charge(fields, sizeof(std::string) + nameLength);
     std::vector<std::string> fieldNames;
-    for (std::uint64_t f = 0; f < fields; ++f) {
+    for (std::uint64_t f = 0; walk.build && f < fields; ++f) {
         fieldNames.push_back(
             b.text(names.data + static_cast<std::size_t>(f) * nameLength, nameLength));
     }
     std::vector<Value> slots =
-        children(b, names.next, end, h.count * static_cast<std::size_t>(fields), depth);
-    return ValueAccess::structs(h.dims, std::move(fieldNames), std::move(slots));
+        children(b, names.next, end, h.count * static_cast<std::size_t>(fields), 0, walk);
+    if (!walk.build) {
+        return notBuilt();
+    }
+    return ValueAccess::structs(dimensions(b, h), std::move(fieldNames), std::move(slots));
 }
 
 // The data element at `at` holds `count` values of a known type.
@@ -479,47 +531,66 @@ Tag dataElement(const Bytes& b, std::size_t at, std::size_t end, std::size_t cou
     return data;
 }
 
-// Numeric and char arrays: the real part, and the imaginary part of a complex array, must
-// hold every element. An empty array may leave its data out.
-std::vector<Tag> dataParts(const Bytes& b, const ArrayHeader& h, std::size_t end) {
-    std::vector<Tag> parts;
+// The data elements of a numeric or char array: the real part, and the imaginary part of a
+// complex array.
+struct DataParts {
+    std::array<Tag, 2> part;
+    int count = 0;  // 0 for an empty array that leaves its data out
+};
+
+// Each part must hold every element. An empty array may leave its data out.
+DataParts dataParts(const Bytes& b, const ArrayHeader& h, std::size_t end) {
+    DataParts parts;
     std::size_t at = h.name.next;
-    for (int part = 0; part < (h.complex ? 2 : 1); ++part) {
+    for (int i = 0; i < (h.complex ? 2 : 1); ++i) {
         if (h.count == 0 && at >= end) {
             break;
         }
-        parts.push_back(dataElement(b, at, end, h.count));
-        at = parts.back().next;
+        parts.part[static_cast<std::size_t>(i)] = dataElement(b, at, end, h.count);
+        at = parts.part[static_cast<std::size_t>(i)].next;
+        parts.count = i + 1;
     }
     return parts;
 }
 
-Value numericArray(const Bytes& b, const ArrayHeader& h, std::size_t end) {
-    const std::vector<Tag> parts = dataParts(b, h, end);
+// A kind of value that is kept but not used ("complex double", "sparse"), when it is built.
+Value otherKind(const Bytes& b, const ArrayHeader& h, const Walk& walk, const std::string& kind) {
+    return walk.build ? ValueAccess::other(dimensions(b, h), kind) : notBuilt();
+}
+
+Value numericArray(const Bytes& b, const ArrayHeader& h, std::size_t end, const Walk& walk) {
+    const DataParts parts = dataParts(b, h, end);
     const NumericClass& c = numericClasses[h.arrayClass - mxDOUBLE];
     if (h.complex) {
-        return ValueAccess::other(h.dims, "complex " + className(c.valueClass));
+        return otherKind(b, h, walk, "complex " + className(c.valueClass));
     }
     b.budget().charge(h.count, sizeof(double));
+    if (!walk.build) {
+        return notBuilt();
+    }
     std::vector<double> numbers =
-        parts.empty() ? std::vector<double>() : c.convert(b, parts[0], h.count);
-    return Value::numeric(h.logical ? ValueClass::Logical : c.valueClass, h.dims,
+        parts.count == 0 ? std::vector<double>() : c.convert(b, parts.part[0], h.count);
+    return Value::numeric(h.logical ? ValueClass::Logical : c.valueClass, dimensions(b, h),
                           std::move(numbers));
 }
 
-Value charArray(const Bytes& b, const ArrayHeader& h, std::size_t end) {
-    const std::vector<Tag> parts = dataParts(b, h, end);
+Value charArray(const Bytes& b, const ArrayHeader& h, std::size_t end, const Walk& walk) {
+    const DataParts parts = dataParts(b, h, end);
     if (h.complex) {
-        return ValueAccess::other(h.dims, "complex char");
+        return otherKind(b, h, walk, "complex char");
     }
     b.budget().charge(h.count, sizeof(char16_t));
-    return ValueAccess::chars(h.dims,
-                              parts.empty() ? std::u16string() : charCodes(b, parts[0], h.count));
+    if (!walk.build) {
+        return notBuilt();
+    }
+    return ValueAccess::chars(dimensions(b, h), parts.count == 0
+                                                    ? std::u16string()
+                                                    : charCodes(b, parts.part[0], h.count));
 }
 
 // Sparse arrays: row indices, column starts, the real values and, when complex, the imaginary
 // values, each an element that lies whole inside the array. They are kept as "sparse" only.
-Value sparseArray(const Bytes& b, const ArrayHeader& h, std::size_t end) {
+Value sparseArray(const Bytes& b, const ArrayHeader& h, std::size_t end, const Walk& walk) {
     std::size_t at = h.name.next;
     for (int part = 0; part < (h.complex ? 4 : 3); ++part) {
         if (at >= end) {
@@ -531,34 +602,43 @@ Value sparseArray(const Bytes& b, const ArrayHeader& h, std::size_t end) {
         }
         at = t.next;
     }
-    return ValueAccess::other(h.dims, "sparse");
+    return otherKind(b, h, walk, "sparse");
+}
+
+// A cell array; `walk.cells` chooses which of its cells are built.
+Value cellArray(const Bytes& b, const ArrayHeader& h, std::size_t end, const Walk& walk) {
+    const std::size_t rows =
+        h.dims.size == 8 ? static_cast<std::size_t>(b.word(h.dims.data)) : std::size_t{0};
+    std::vector<Value> cells = children(b, h.name.next, end, h.count, rows, walk);
+    return walk.build ? ValueAccess::cells(dimensions(b, h), std::move(cells)) : notBuilt();
 }
 
 // The content of one array element, from its array flags to its end.
-Value readArray(const Bytes& b, std::size_t start, std::size_t end, int depth) {
-    if (depth > maxDepth) {
+Value readArray(const Bytes& b, std::size_t start, std::size_t end, const Walk& walk) {
+    if (walk.depth > maxDepth) {
         throw Damaged{"its cells or structs are nested too deeply"};
     }
     const ArrayHeader h = arrayHeader(b, start, end);
     if (isNumeric(h.arrayClass)) {
-        return numericArray(b, h, end);
+        return numericArray(b, h, end, walk);
     }
+    const Walk whole{walk.depth, walk.build, nullptr};  // a cell choice applies to cells only
     switch (h.arrayClass) {
         case mxCHAR:
-            return charArray(b, h, end);
+            return charArray(b, h, end, walk);
         case mxCELL:
-            return ValueAccess::cells(h.dims, children(b, h.name.next, end, h.count, depth));
+            return cellArray(b, h, end, walk);
         case mxSTRUCT:
-            return structArray(b, h, h.name.next, end, depth);
+            return structArray(b, h, h.name.next, end, whole);
         case mxOBJECT:  // a class name, then the object's fields as a struct
-            structArray(b, h, b.tag(h.name.next, end).next, end, depth);
-            return ValueAccess::other(h.dims, "object");
+            structArray(b, h, b.tag(h.name.next, end).next, end, {walk.depth, false, nullptr});
+            return otherKind(b, h, walk, "object");
         case mxSPARSE:
-            return sparseArray(b, h, end);
+            return sparseArray(b, h, end, walk);
         case mxFUNCTION:
-            return ValueAccess::other(h.dims, "function handle");
+            return otherKind(b, h, walk, "function handle");
         case mxOPAQUE:
-            return ValueAccess::other(h.dims, "opaque object");
+            return otherKind(b, h, walk, "opaque object");
         default:
             throw Damaged{"an array has an unknown class"};
     }
@@ -678,9 +758,25 @@ std::string shownName(const Bytes& b, std::size_t start, std::size_t end) {
     }
 }
 
-// One variable; `shown` is set to its name for messages as soon as that is known.
-std::pair<std::string, Value> readVariable(const Bytes& file, const VariableElement& v,
-                                           std::string& shown) {
+// How a variable is walked: built whole when there is no selection, otherwise as the
+// selection says (checked only, when it does not name the variable).
+Walk variableWalk(const Selection* selection, const std::string& name) {
+    if (selection == nullptr) {
+        return {};
+    }
+    const Selection::Part* part = selection->find(name);
+    if (part == nullptr) {
+        return {0, false, nullptr};
+    }
+    return {0, true, part->wholeValue ? nullptr : &part->cells};
+}
+
+// One variable; `shown` is set to its name for messages as soon as that is known. A variable
+// that `selection` does not ask for is checked and left out (nullopt).
+std::optional<std::pair<std::string, Value>> readVariable(const Bytes& file,
+                                                          const VariableElement& v,
+                                                          const Selection* selection,
+                                                          std::string& shown) {
     std::vector<unsigned char> unpacked;
     Bytes bytes = file;
     std::size_t start = v.offset + 8;
@@ -694,14 +790,20 @@ std::pair<std::string, Value> readVariable(const Bytes& file, const VariableElem
     }
     shown = shownName(bytes, start, end);
     bytes.budget().charge(valueCost);
-    Value value = readArray(bytes, start, end, 0);
+    // The name decides what is built; a header too damaged to name the variable gives its
+    // error here, as the walk below would.
     const Tag nameTag = arrayHeader(bytes, start, end).name;
-    const std::string name = bytes.text(nameTag.data, static_cast<std::size_t>(nameTag.size));
+    std::string name = bytes.text(nameTag.data, static_cast<std::size_t>(nameTag.size));
+    const Walk walk = variableWalk(selection, name);
+    Value value = readArray(bytes, start, end, walk);
     if (name.empty()) {
         throw Damaged{"it has no name"};
     }
     bytes.budget().charge(sizeof(std::string) + name.size());
-    return {name, std::move(value)};
+    if (!walk.build) {
+        return std::nullopt;
+    }
+    return std::pair{std::move(name), std::move(value)};
 }
 
 // Whether the file's numbers are big-endian; throws when the header is not a Level 5 header.
@@ -766,7 +868,8 @@ std::string megabytes(std::uint64_t bytes) {
 
 std::vector<std::pair<std::string, Value>> readVariables(const fs::path& path,
                                                          std::span<const unsigned char> bytes,
-                                                         std::uint64_t valueBudget) {
+                                                         std::uint64_t valueBudget,
+                                                         const Selection* selection) {
     Budget budget(valueBudget);
     const Bytes file(bytes.data(), bytes.size(), checkHeader(path, bytes), budget);
     const std::string damaged = "The MAT-file \"" + path.string() + "\" is damaged: ";
@@ -782,7 +885,9 @@ std::vector<std::pair<std::string, Value>> readVariables(const fs::path& path,
         }
         std::string shown;
         try {
-            variables.push_back(readVariable(file, element, shown));
+            if (auto variable = readVariable(file, element, selection, shown)) {
+                variables.push_back(std::move(*variable));
+            }
         } catch (const Damaged& d) {
             throw Error(damaged + "variable " + std::to_string(index) + shownInQuotes(shown) +
                         ": " + d.reason + ".");

@@ -21,9 +21,11 @@ namespace kav::mat::detail {
 // Throws kav::Error naming the file (`path`) when it is not a Level 5 MAT-file, is cut short
 // or is damaged, with the number and, where it can be read, the name of the variable; and
 // when the values built from it would take more than `valueBudget` bytes of memory, naming
-// the variable at which the budget ran out.
+// the variable at which the budget ran out. With a `selection`, only what it asks for is
+// built; the rest is checked (and charged to the budget) just the same.
 std::vector<std::pair<std::string, Value>> readVariables(const std::filesystem::path& path,
                                                          std::span<const unsigned char> bytes,
-                                                         std::uint64_t valueBudget);
+                                                         std::uint64_t valueBudget,
+                                                         const Selection* selection = nullptr);
 
 }  // namespace kav::mat::detail

@@ -6,6 +6,7 @@
 
 #include "core/error.h"
 #include "core/matfile/matfile.h"
+#include "core/matfile/matfile_access.h"
 #include "core/matfile/matfile_text.h"
 
 namespace kav::mat {
@@ -292,6 +293,10 @@ std::size_t Value::numel() const {
 
 bool Value::isNumeric() const {
     return isNumericClass(class_);
+}
+
+bool Value::isUnread() const {
+    return class_ == ValueClass::Other && otherKind_ == ValueAccess::unreadKind;
 }
 
 bool Value::isVector() const {

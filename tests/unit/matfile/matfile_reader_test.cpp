@@ -248,14 +248,59 @@ TEST_P(ByteOrder, DamagedElementsNameTheVariable) {
         {e.array(mxCHAR, {80000000, 0}, "rows", {}),
          "variable 2 (\"rows\"): an array has impossibly large dimensions"},
     };
+    // A read of only the first variable checks the second all the same.
+    const Selection first = Selection().variable("x");
     for (const Case& c : cases) {
-        try {
-            readBytes(e.file({good, c.variable}));
-            ADD_FAILURE() << "no error for " << c.message;
-        } catch (const Error& error) {
-            EXPECT_THAT(error.what(), HasSubstr("\"assembled.mat\" is damaged: "));
-            EXPECT_THAT(error.what(), HasSubstr(c.message));
+        for (const Selection* selection : {static_cast<const Selection*>(nullptr), &first}) {
+            const Bytes bytes = e.file({good, c.variable});
+            try {
+                selection ? File::fromBytes("assembled.mat", bytes, *selection) : readBytes(bytes);
+                ADD_FAILURE() << "no error for " << c.message;
+            } catch (const Error& error) {
+                EXPECT_THAT(error.what(), HasSubstr("\"assembled.mat\" is damaged: "));
+                EXPECT_THAT(error.what(), HasSubstr(c.message));
+            }
         }
+    }
+}
+
+// A selective read builds the cells asked for, exactly as a whole read does, and leaves the
+// other cells unread and the other variables out; the cells it does not build are checked.
+TEST_P(ByteOrder, SelectionBuildsOnlyTheCellsAskedFor) {
+    Bytes table;  // a 2x3 cell table, cell {r, c} holding 10 r + c
+    for (std::int32_t c = 0; c < 3; ++c) {
+        for (std::int32_t r = 0; r < 2; ++r) {
+            table = table + e.array(mxDOUBLE, {1, 1}, "",
+                                    e.element(miDOUBLE, e.numbers<double>({10.0 * r + c})));
+        }
+    }
+    const Bytes bytes = e.file({e.array(mxCELL, {2, 3}, "t", table),
+                                e.compressed(e.array(mxCELL, {2, 3}, "packed", table)),
+                                doubles(miDOUBLE, e.numbers<double>({1, 2}), 2)});
+    const File whole = readBytes(bytes);
+    const File some = File::fromBytes(
+        "assembled.mat", bytes, Selection().cells("t", {{1, 2}, {0, 0}}).cells("packed", {{1, 0}}));
+    EXPECT_EQ(some.names(), (std::vector<std::string>{"t", "packed"}));
+    for (const char* name : {"t", "packed"}) {
+        EXPECT_EQ(some.get(name).dims(), (std::vector<std::size_t>{2, 3}));
+        for (std::size_t i = 0; i < 6; ++i) {
+            const bool asked = name == std::string("t") ? (i == 0 || i == 5) : i == 1;
+            EXPECT_EQ(some.get(name).cell(i).isUnread(), !asked) << name << " cell " << i;
+            if (asked) {
+                EXPECT_EQ(some.get(name).cell(i), whole.get(name).cell(i));
+            }
+        }
+    }
+    // Cell {0, 0} of the table and, not asked for, a cell with a negative dimension.
+    const Bytes firstCell(table.begin(), table.begin() + std::ptrdiff_t(table.size() / 6));
+    const Bytes damaged =
+        e.file({e.array(mxCELL, {2, 1}, "t", firstCell + e.array(mxDOUBLE, {1, -1}, "", {}))});
+    try {
+        File::fromBytes("assembled.mat", damaged, Selection().cells("t", {{0, 0}}));
+        ADD_FAILURE() << "the damaged cell that was not asked for went unnoticed";
+    } catch (const Error& error) {
+        EXPECT_THAT(error.what(), HasSubstr("is damaged: variable 1 (\"t\"): an array has a "
+                                            "negative dimension"));
     }
 }
 
@@ -277,15 +322,20 @@ TEST_P(ByteOrder, ValuesBeyondTheBudgetAreRefusedNamingTheVariable) {
         const Bytes bytes = e.file({small, e.compressed(variable)});
         const File roomy = File::fromBytes("assembled.mat", bytes, 30u << 20);
         EXPECT_EQ(roomy.get(name).numel(), std::size_t(name == std::string("empties") ? n : 2 * n));
-        try {
-            File::fromBytes("assembled.mat", bytes, 1u << 20);
-            ADD_FAILURE() << "no error for " << name;
-        } catch (const Error& error) {
-            EXPECT_THAT(error.what(),
-                        HasSubstr("\"assembled.mat\" is too large to read: variable 2 (\"" +
-                                  std::string(name) +
-                                  "\") takes the values read from the file "
-                                  "beyond 1 MB of memory"));
+        // A read of only the small variable charges the large one to the budget all the same.
+        for (const bool selective : {false, true}) {
+            try {
+                selective
+                    ? File::fromBytes("assembled.mat", bytes, Selection().variable("x"), 1u << 20)
+                    : File::fromBytes("assembled.mat", bytes, 1u << 20);
+                ADD_FAILURE() << "no error for " << name;
+            } catch (const Error& error) {
+                EXPECT_THAT(error.what(),
+                            HasSubstr("\"assembled.mat\" is too large to read: variable 2 (\"" +
+                                      std::string(name) +
+                                      "\") takes the values read from the file "
+                                      "beyond 1 MB of memory"));
+            }
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "actions/setup_finder_actions.h"
 
+#include <QAbstractButton>
 #include <array>
 #include <memory>
 #include <string>
@@ -172,6 +173,19 @@ FinderCallbacks callbacks(SharedState& state, platform::Figures& figures, Action
     return c;
 }
 
+// The typed table follows the unit buttons while the window is open. Queued: a switch that
+// the unit action refuses puts the buttons back before the panel reads them.
+void followUnitButtons(const platform::Figures& figures, QWidget& main, SetupFinderPanel& panel) {
+    auto* metric = main.findChild<QAbstractButton*>("SIUnits");
+    if (metric == nullptr) {
+        return;
+    }
+    QObject::connect(
+        metric, &QAbstractButton::toggled, &panel,
+        [&figures, &panel] { panel.setUnitSystem(unitsShown(mainControls(figures))); },
+        Qt::QueuedConnection);
+}
+
 }  // namespace
 
 platform::Figure* openSetupFinder(SharedState& state, platform::Figures& figures, ActionSink sink) {
@@ -179,6 +193,7 @@ platform::Figure* openSetupFinder(SharedState& state, platform::Figures& figures
     auto* window = main->findChild<platform::Figure*>("SetupFinder", Qt::FindDirectChildrenOnly);
     if (window == nullptr) {
         window = setupFinderWindow(main, callbacks(state, figures, std::move(sink)));
+        followUnitButtons(figures, *main, *finderPanel(*window));
     }
     finderPanel(*window)->setUnitSystem(unitsShown(mainControls(figures)));
     window->show();

@@ -184,11 +184,13 @@ TEST(SetupFinder, TheTypedVelocitiesFollowTheUnitSystem) {
     typed->setItem(4, 1, new QTableWidgetItem("100"));
 
     click(p, "SIUnits");
-    openFinder(p);
+    QCoreApplication::processEvents();
     // Rows without forces take the metric comparison velocities; typed numbers are converted.
     EXPECT_EQ(column(0), (std::vector<std::string>{"0.025", "0.05", "0.075", "0.125", "0.254"}));
     EXPECT_EQ(column(1), (std::vector<std::string>{"", "", "", "", "445.374"}));
     EXPECT_EQ(typed->horizontalHeaderItem(2)->text(), "Rebound force (N)");
+    EXPECT_EQ(panel.findChild<QTableWidget*>("reboundresults")->horizontalHeaderItem(5)->text(),
+              "Largest difference (N)");
 }
 
 TEST(SetupFinder, ATargetThatCannotBeSearchedSaysWhy) {

@@ -1,9 +1,13 @@
 #include "app/startup.h"
 
+#include <QKeySequence>
+
 #include "actions/action_context.h"
+#include "actions/setup_finder_actions.h"
 #include "core/formats/valving_files.h"
 #include "platform/axes.h"
 #include "platform/bitmap.h"
+#include "platform/shortcuts.h"
 #include "windows/plot_styles.h"
 #include "windows/plot_windows.h"
 
@@ -42,6 +46,14 @@ void completeTurnWindow(const TurnWindowAxes& built, const QString& title, TurnH
     handles.legend = built.legend;
 }
 
+// Ctrl+F in the main window opens the set-up finder.
+void addFinderShortcut(platform::Figure& main, SharedState& state, platform::Figures& figures,
+                       const ActionSink& sink) {
+    platform::addWindowShortcut(main, platform::shortcutKeys("Ctrl+F"), [&state, &figures, sink] {
+        openSetupFinder(state, figures, sink);
+    });
+}
+
 }  // namespace
 
 void startUp(SharedState& state, platform::Figures& figures, const std::filesystem::path& folder,
@@ -51,6 +63,7 @@ void startUp(SharedState& state, platform::Figures& figures, const std::filesyst
     state.matrix = loadValvingMatrix(folder / ValvingMatrix::fileName);
 
     platform::Figure* main = kavplm_interface_v20ct(figures, folder, sink);
+    addFinderShortcut(*main, state, figures, sink);
     // Closing the main window by its title bar ends the program as EXIT does: without it the
     // plot windows would stay open with no controls to reach them.
     main->setCloseAction([sink = std::move(sink)] { sink("exit"); });

@@ -45,6 +45,15 @@ int Controls::itemCount(const char* tag) const {
     return find<QComboBox>(tag)->count();
 }
 
+std::vector<std::string> Controls::items(const char* tag) const {
+    const QComboBox* popup = find<QComboBox>(tag);
+    std::vector<std::string> items;
+    for (int i = 0; i < popup->count(); ++i) {
+        items.push_back(popup->itemText(i).toStdString());
+    }
+    return items;
+}
+
 int Controls::value(const char* tag) const {
     return find<QAbstractButton>(tag)->isChecked() ? 1 : 0;
 }

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <string>
+#include <vector>
 
 namespace kav::platform {
 
@@ -21,6 +22,8 @@ public:
     void setPosition(const char* tag, int position);
     std::string selectedItem(const char* tag) const;
     int itemCount(const char* tag) const;
+    // Every item of a popup menu, in order.
+    std::vector<std::string> items(const char* tag) const;
 
     // Check boxes and radio buttons: 1 when on, 0 when off.
     int value(const char* tag) const;

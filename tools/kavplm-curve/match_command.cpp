@@ -5,6 +5,7 @@
 
 #include "core/error.h"
 #include "core/file_bytes.h"
+#include "core/formats/finder_request.h"
 #include "core/formats/setup_items.h"
 #include "core/formats/text_table.h"
 #include "core/formats/valving_files.h"
@@ -31,19 +32,9 @@ void appendField(std::string& out, const std::string& text) {
     out += '"';
 }
 
-struct Target {
-    std::vector<TargetPoint> compression;
-    std::vector<TargetPoint> rebound;
-};
-
-Target readTarget(const Options& o) {
+FinderTarget readTarget(const Options& o) {
     const std::string source = "The target file " + o.matchTarget.string();
-    const TextTable table = readImportTable(readFileBytes(o.matchTarget), source);
-    Target t;
-    for (std::size_t row = 0; row < table.rows(); ++row) {
-        t.compression.push_back({table.at(row, 0), table.at(row, 1)});
-        t.rebound.push_back({table.at(row, 0), table.at(row, 2)});
-    }
+    const FinderTarget t = targetOfTable(readImportTable(readFileBytes(o.matchTarget), source));
     if (targetInRange(t.compression, o.minVelocity, o.maxVelocity).empty()) {
         throw Error(source + " has no velocity inside the range of --range.");
     }
@@ -77,7 +68,7 @@ void appendRows(std::string& out, const std::string* setup, const char* branch,
 }  // namespace
 
 std::string matchOutput(const Options& o) {
-    const Target target = readTarget(o);
+    const FinderTarget target = readTarget(o);
     const SetupPopupItems items =
         SetupPopupItems::load(o.workdir / SetupPopupItems::layoutFileName());
     const ValvingMatrix matrix = loadValvingMatrix(o.workdir / ValvingMatrix::fileName);
@@ -87,15 +78,9 @@ std::string matchOutput(const Options& o) {
     out += "branch,rank,valve,spring,hs,ls,rms,max_difference\n";
     for (const std::filesystem::path& file : o.setupFiles) {
         const DamperSetup setup = readDamperSetup(file, items);
-        FinderRequest r;
-        r.compression = items.branch(DamperBranch::compression);
-        r.rebound = items.branch(DamperBranch::rebound);
-        r.compressionTarget = target.compression;
-        r.reboundTarget = target.rebound;
-        r.minVelocity = o.minVelocity;
-        r.maxVelocity = o.maxVelocity;
-        r.hardware = {areaRatios(setup), motionRatioValue(setup), UnitFactors::of(o.siUnits)};
-        r.top = o.top;
+        const FinderRequest r =
+            finderRequest(items, setup, o.siUnits ? UnitSystem::SI : UnitSystem::US, target,
+                          o.minVelocity, o.maxVelocity, o.top);
         const FinderResult found = findSetups(matrix, bleedData, r);
         const std::string name = file.filename().string();
         appendRows(out, several ? &name : nullptr, "compression", found.compression, r.compression);

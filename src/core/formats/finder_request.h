@@ -1,0 +1,77 @@
+#pragma once
+
+// What the set-up finder is asked, put together once for the window and the command line: the
+// target curve at the wheel, the popups' item lists, the hardware of a set-up and the velocity
+// range to compare in.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "core/formats/setup_items.h"
+#include "core/formats/text_table.h"
+#include "core/numeric.h"
+#include "core/setup_finder.h"
+#include "core/target_score.h"
+#include "core/unit_system.h"
+
+namespace kav {
+
+// The forces an engineer wants at the wheel, per branch, in the display units in force;
+// rebound forces below zero, as the plot draws them.
+struct FinderTarget {
+    std::vector<TargetPoint> compression;
+    std::vector<TargetPoint> rebound;
+};
+
+// An import table: velocity, compression force and rebound force per row (the first three
+// columns).
+FinderTarget targetOfTable(const TextTable& table);
+
+// Two measured or computed curves, point by point: compression velocities and forces, rebound
+// velocities and forces. Points beyond the shorter vector of a pair are left out.
+FinderTarget targetOfCurves(const Vector& compressionVelocity, const Vector& compressionForce,
+                            const Vector& reboundVelocity, const Vector& reboundForce);
+
+// How many velocities a curve is read at when it is the target.
+inline constexpr std::size_t curveTargetVelocities = 50;
+
+// A curve as the target: its forces (forceAtVelocity) at `count` velocities spread evenly from
+// `minVelocity` to `maxVelocity`, both included, per branch; velocities a branch does not
+// reach are left out. Evenly spread velocities weigh every part of the range alike, where the
+// curve's own samples crowd at low speed (one per newton of its force grid).
+FinderTarget targetOfCurvesAt(const Vector& compressionVelocity, const Vector& compressionForce,
+                              const Vector& reboundVelocity, const Vector& reboundForce,
+                              double minVelocity, double maxVelocity, std::size_t count);
+
+// The search of every combination of `items`, with the piston, shafts and motion ratio of
+// `hardware` held fixed, against `target` between `minVelocity` and `maxVelocity`. Throws
+// kav::Error when a hardware field of `hardware` is not a usable number.
+FinderRequest finderRequest(const SetupPopupItems& items, const DamperSetup& hardware,
+                            UnitSystem units, FinderTarget target, double minVelocity,
+                            double maxVelocity, std::size_t top);
+
+// One row of the finder's small table of forces typed at a velocity, the texts as typed.
+struct TypedTargetRow {
+    std::string velocity;
+    std::string compression;
+    std::string rebound;
+};
+
+// The rows the typed table starts with: the comparison velocities of `units`, no forces.
+std::vector<TypedTargetRow> defaultTypedRows(UnitSystem units);
+
+// The target of typed rows: one compression point per row with a compression force, one
+// rebound point per row with a rebound force; blank rows and blank forces are left out.
+// Throws kav::Error naming the row and column of a text that is not a number, or of a force
+// typed without a velocity.
+FinderTarget targetOfTypedRows(const std::vector<TypedTargetRow>& rows);
+
+// Typed rows moved from the units `from` to `to`: a row without forces whose velocity is one
+// of the comparison velocities of `from` gets the same one of `to` (1 inch/s becomes
+// 0.025 m/s); every other number is converted exactly and written with 15 digits; a text that
+// is not a number stays as typed.
+std::vector<TypedTargetRow> convertTypedRows(std::vector<TypedTargetRow> rows, UnitSystem from,
+                                             UnitSystem to);
+
+}  // namespace kav

@@ -1,7 +1,5 @@
 #include "app/startup.h"
 
-#include <QKeySequence>
-
 #include "actions/action_context.h"
 #include "actions/setup_finder_actions.h"
 #include "core/formats/valving_files.h"

@@ -93,9 +93,10 @@ int main(int argc, char* argv[]) {
     kav::platform::QtUserInterface ui;
     kav::Processor processor(state, figures, ui, folder);
     try {
-        kav::startUp(state, figures, folder, [&processor](const std::string& action) {
-            processor.kavplm_processor(action);
-        });
+        kav::startUp(
+            state, figures, folder,
+            [&processor](const std::string& action) { processor.kavplm_processor(action); },
+            kav::PlotWindowMenus{&ui, {}, {}});
     } catch (const kav::Error& e) {
         return reportStartFailure(std::string("The program cannot start in ") + folder.string() +
                                   ":\n" + e.what());

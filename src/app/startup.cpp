@@ -1,10 +1,13 @@
 #include "app/startup.h"
 
+#include <memory>
+
 #include "actions/action_context.h"
 #include "actions/setup_finder_actions.h"
 #include "core/formats/valving_files.h"
 #include "platform/axes.h"
 #include "platform/bitmap.h"
+#include "platform/plot_menu.h"
 #include "platform/shortcuts.h"
 #include "windows/plot_styles.h"
 #include "windows/plot_windows.h"
@@ -52,10 +55,24 @@ void addFinderShortcut(platform::Figure& main, SharedState& state, platform::Fig
     });
 }
 
+void addPlotMenus(platform::Figures& figures, const PlotWindowMenus& menus,
+                  const std::filesystem::path& imageFolder) {
+    if (menus.ui == nullptr) {
+        return;
+    }
+    const auto folder = std::make_shared<std::filesystem::path>(imageFolder);
+    for (const int number : {comparisonWindow, leftTurnWindow, rightTurnWindow}) {
+        platform::installPlotMenu(*figures.figure(number), *menus.ui, folder);
+    }
+    platform::addPlotMenuEntries(
+        *figures.figure(comparisonWindow),
+        {{"Force Table...", menus.openForceTable}, {"Find Set-up...", menus.openSetupFinder}});
+}
+
 }  // namespace
 
 void startUp(SharedState& state, platform::Figures& figures, const std::filesystem::path& folder,
-             ActionSink sink) {
+             ActionSink sink, const PlotWindowMenus& menus) {
     state.counter = 1;
     state.counter2 = 1;
     state.matrix = loadValvingMatrix(folder / ValvingMatrix::fileName);
@@ -83,6 +100,7 @@ void startUp(SharedState& state, platform::Figures& figures, const std::filesyst
 
     state.path = folder;
     state.pn = folder / "data" / "";
+    addPlotMenus(figures, menus, state.pn);
 
     figures.makeCurrent(comparisonWindow);
     figures.makeCurrent(mainWindow);

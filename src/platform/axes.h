@@ -92,6 +92,8 @@ public:
     // double click returns to the limits the program set.
     void setZoomEnabled(bool on);
     bool zoomEnabled() const { return zoomEnabled_; }
+    // Back to the limits the program set, as the double click does.
+    void resetZoom();
 
     // The data cursor, while zoom is on: a click on or near a line marks its sample nearest
     // the click and shows the sample's values in the units of the axes' labels, headed by the

@@ -35,7 +35,8 @@ Program::Program() : processor(state, figures, ui, scratch.path()), controls(nul
                           std::filesystem::copy_options::recursive |
                               std::filesystem::copy_options::overwrite_existing);
     startUp(state, figures, scratch.path(),
-            [this](const std::string& action) { processor.kavplm_processor(action); });
+            [this](const std::string& action) { processor.kavplm_processor(action); },
+            {&ui, [this] { ++forceTableRequests; }, [this] { ++setupFinderRequests; }});
     controls = platform::Controls(figures.figure(1));
 }
 

@@ -15,13 +15,15 @@ namespace {
 
 using kav::bench::Program;
 
-void savePng(benchmark::State& bench, Program& p, const std::filesystem::path& file) {
-    kav::platform::Figure& window = *p.figures.figure(kav::comparisonWindow);
+void savePng(benchmark::State& bench, Program& p, kav::platform::Figure& window,
+             const std::filesystem::path& file) {
     for (auto _ : bench) {
         kav::platform::saveWindowImage(window, file);
     }
     bench.counters["curves_drawn"] = double(p.state.counter - 1);
     bench.counters["file_kB"] = double(std::filesystem::file_size(file)) / 1000;
+    bench.counters["window_width"] = window.width();
+    bench.counters["window_height"] = window.height();
 }
 
 }  // namespace
@@ -35,8 +37,19 @@ int main(int argc, char** argv) {
         }
         QApplication::processEvents();
         const std::filesystem::path file = folder.path() / "plot.png";
+        // The window at its own size, as on a screen large enough for it (the offscreen
+        // screen is smaller and shrinks it).
+        kav::platform::Figure& window = *p.figures.figure(kav::comparisonWindow);
+        window.resize(window.ownSize());
+        QApplication::processEvents();
         benchmark::RegisterBenchmark("SaveImage/Png/14StoredCurves", [&](benchmark::State& s) {
-            savePng(s, p, file);
+            savePng(s, p, window, file);
+        })->Unit(benchmark::kMillisecond);
+        // The painting alone, without encoding and writing.
+        benchmark::RegisterBenchmark("Paint/14StoredCurves", [&](benchmark::State& s) {
+            for (auto _ : s) {
+                benchmark::DoNotOptimize(kav::platform::windowPicture(window));
+            }
         })->Unit(benchmark::kMillisecond);
         benchmark::RunSpecifiedBenchmarks();
     });

@@ -73,6 +73,16 @@ constexpr double cursorReach = 8;
 // left, tick labels and the velocity label below, the title above.
 const QMargins decorationMargins(58, 26, 14, 42);
 
+// The right button belongs to the context menu: it neither zooms, nor places the cursor,
+// nor returns to the program's limits.
+bool takenByMenu(QMouseEvent* event) {
+    if (event->button() != Qt::RightButton) {
+        return false;
+    }
+    event->accept();
+    return true;
+}
+
 }  // namespace
 
 std::ostream& operator<<(std::ostream& out, const Range& range) {
@@ -85,16 +95,6 @@ std::ostream& operator<<(std::ostream& out, const Range& range) {
 class AxesPlot : public QCustomPlot {
 public:
     explicit AxesPlot(Axes& owner) : QCustomPlot(&owner), owner_(owner) {}
-
-    // The right button belongs to the context menu: it neither zooms, nor places the cursor,
-    // nor returns to the program's limits.
-    static bool takenByMenu(QMouseEvent* event) {
-        if (event->button() != Qt::RightButton) {
-            return false;
-        }
-        event->accept();
-        return true;
-    }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override {

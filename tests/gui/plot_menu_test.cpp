@@ -145,6 +145,30 @@ TEST(PlotMenu, CopiedCurveDataReadBackToTheDrawnNumbers) {
     }
 }
 
+// In the turn windows each line is named as the legend names it.
+TEST(PlotMenu, CopiedTurnWindowCurvesAreNamedAsTheLegendNamesThem) {
+    Program p;
+    for (int i = 0; i < 4; ++i) {
+        p.press("view");
+    }
+    p.press("balance");
+    ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
+    const auto headerOf = [&](int window, const char* tag) {
+        choose(*p.window(window).axes(tag), "Copy Curve Data");
+        const Rows rows = tabRows(QGuiApplication::clipboard()->text().toStdString());
+        std::vector<std::string> names;
+        for (std::size_t i = 0; !rows.empty() && i < rows[0].size(); i += 2) {
+            names.push_back(rows[0][i]);
+        }
+        return names;
+    };
+    EXPECT_EQ(
+        headerOf(3, "plotwindow_lht"),
+        (std::vector<std::string>{"RF Compression", "RR Compression", "LF Rebound", "LR Rebound"}));
+    EXPECT_EQ(headerOf(4, "balance_rht"),
+              (std::vector<std::string>{"Compression Balance", "Rebound Balance"}));
+}
+
 TEST(PlotMenu, CopyImageAndSaveImageAsPngGiveTheWindowAtTwiceItsPixels) {
     Program p;
     p.press("view");

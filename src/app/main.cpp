@@ -10,6 +10,7 @@
 #include <iostream>
 #include <string_view>
 
+#include "actions/force_table_actions.h"
 #include "actions/processor.h"
 #include "actions/shared_state.h"
 #include "app/startup.h"
@@ -96,7 +97,7 @@ int main(int argc, char* argv[]) {
         kav::startUp(
             state, figures, folder,
             [&processor](const std::string& action) { processor.kavplm_processor(action); },
-            kav::PlotWindowMenus{&ui, {}, {}});
+            kav::PlotWindowMenus{&ui, [&processor] { kav::openForceTable(processor); }});
     } catch (const kav::Error& e) {
         return reportStartFailure(std::string("The program cannot start in ") + folder.string() +
                                   ":\n" + e.what());

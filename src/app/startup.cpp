@@ -47,16 +47,8 @@ void completeTurnWindow(const TurnWindowAxes& built, const QString& title, TurnH
     handles.legend = built.legend;
 }
 
-// Ctrl+F in the main window opens the set-up finder.
-void addFinderShortcut(platform::Figure& main, SharedState& state, platform::Figures& figures,
-                       const ActionSink& sink) {
-    platform::addWindowShortcut(main, platform::shortcutKeys("Ctrl+F"), [&state, &figures, sink] {
-        openSetupFinder(state, figures, sink);
-    });
-}
-
 void addPlotMenus(platform::Figures& figures, const PlotWindowMenus& menus,
-                  const std::filesystem::path& imageFolder) {
+                  const std::filesystem::path& imageFolder, std::function<void()> openFinder) {
     if (menus.ui == nullptr) {
         return;
     }
@@ -66,7 +58,7 @@ void addPlotMenus(platform::Figures& figures, const PlotWindowMenus& menus,
     }
     platform::addPlotMenuEntries(
         *figures.figure(comparisonWindow),
-        {{"Force Table...", menus.openForceTable}, {"Find Set-up...", menus.openSetupFinder}});
+        {{"Force Table...", menus.openForceTable}, {"Find Set-up...", std::move(openFinder)}});
 }
 
 }  // namespace
@@ -78,7 +70,11 @@ void startUp(SharedState& state, platform::Figures& figures, const std::filesyst
     state.matrix = loadValvingMatrix(folder / ValvingMatrix::fileName);
 
     platform::Figure* main = kavplm_interface_v20ct(figures, folder, sink);
-    addFinderShortcut(*main, state, figures, sink);
+    // Ctrl+F in the main window and "Find Set-up..." in window 2's menu open the set-up finder.
+    const std::function<void()> openFinder = [&state, &figures, sink] {
+        openSetupFinder(state, figures, sink);
+    };
+    platform::addWindowShortcut(*main, platform::shortcutKeys("Ctrl+F"), openFinder);
     // Closing the main window by its title bar ends the program as EXIT does: without it the
     // plot windows would stay open with no controls to reach them.
     main->setCloseAction([sink = std::move(sink)] { sink("exit"); });
@@ -100,7 +96,7 @@ void startUp(SharedState& state, platform::Figures& figures, const std::filesyst
 
     state.path = folder;
     state.pn = folder / "data" / "";
-    addPlotMenus(figures, menus, state.pn);
+    addPlotMenus(figures, menus, state.pn, openFinder);
 
     figures.makeCurrent(comparisonWindow);
     figures.makeCurrent(mainWindow);

@@ -11,12 +11,12 @@
 namespace kav {
 
 // The context menus of the plot windows: their dialogs and error reports go through `ui`
-// (without one the windows get no menu). Window 2's menu ends with "Force Table..." and "Find
-// Set-up...", which run these; an entry without one is shown greyed out.
+// (without one the windows get no menu). Window 2's menu ends with "Force Table...", which
+// runs `openForceTable` (greyed out without one), and "Find Set-up...", which opens the set-up
+// finder as Ctrl+F does.
 struct PlotWindowMenus {
     platform::UserInterface* ui = nullptr;
     std::function<void()> openForceTable;
-    std::function<void()> openSetupFinder;
 };
 
 // Start-up in the working folder `folder`: the first shared values, the valving matrix, the

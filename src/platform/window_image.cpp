@@ -4,12 +4,12 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <cmath>
 
 #include "core/error.h"
 #include "platform/printing.h"
+#include "platform/saved_file.h"
 
 namespace kav::platform {
 
@@ -67,8 +67,8 @@ void writePdf(QIODevice& out, Figure& window) {
     painter.end();
 }
 
-// The file's bytes, made in memory so that a failure to write them can be told apart from
-// a failure to make them.
+// The file's bytes, made in memory: written through the encoders, a short write would go
+// unnoticed.
 QByteArray encodedImage(Figure& window, ImageType type) {
     QByteArray bytes;
     QBuffer out(&bytes);
@@ -85,19 +85,6 @@ QByteArray encodedImage(Figure& window, ImageType type) {
             break;
     }
     return bytes;
-}
-
-// Writes all of `bytes`; a short write is retried, so that the second attempt reports the
-// reason ("File too large", "No space left on device").
-void writeAll(QSaveFile& out, const QByteArray& bytes) {
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const qint64 written = out.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0) {
-            throw Error(out.errorString().toStdString());
-        }
-        done += written;
-    }
 }
 
 }  // namespace
@@ -130,35 +117,20 @@ QImage windowPicture(Figure& window) {
 }
 
 void saveWindowImage(Figure& window, const std::filesystem::path& file) {
-    const bool existed = std::filesystem::exists(file);
-    const auto failure = [&](const std::string& reason) {
-        return Error("The picture of the window \"" + window.windowTitle().toStdString() +
-                     "\" could not be saved to " + file.string() + ": " + reason + "." +
-                     (existed ? " The existing file was left as it was." : ""));
-    };
+    const std::string what =
+        "The picture of the window \"" + window.windowTitle().toStdString() + "\"";
     const std::optional<ImageType> type = imageTypeOf(file);
     if (!type) {
-        throw failure("the file name must end in .png, .svg or .pdf");
+        throw Error(what + " could not be saved to \"" + file.string() +
+                    "\": the file name must end in .png, .svg or .pdf.");
     }
     QByteArray bytes;
     try {
         bytes = encodedImage(window, *type);
     } catch (const Error& e) {
-        throw failure(e.what());
+        throw Error(what + " could not be made: " + e.what() + ".");
     }
-    QSaveFile out(QString::fromStdString(file.string()));
-    if (!out.open(QIODevice::WriteOnly)) {
-        throw failure(out.errorString().toStdString());
-    }
-    try {
-        writeAll(out, bytes);
-    } catch (const Error& e) {
-        out.cancelWriting();
-        throw failure(e.what());
-    }
-    if (!out.commit()) {
-        throw failure(out.errorString().toStdString());
-    }
+    saveWhole(file, std::string_view(bytes.constData(), std::size_t(bytes.size())), what);
 }
 
 }  // namespace kav::platform

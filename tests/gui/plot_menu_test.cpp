@@ -85,12 +85,18 @@ TEST(PlotMenu, EveryPlotOfWindowsTwoToFourHasItAndWindowTwoOpensTheTables) {
     EXPECT_EQ(menuOf(*p.window(2).axes("ID")), nullptr);
     EXPECT_EQ(menuOf(*p.window(3).axes("Axes1")), nullptr);
 
+    // Window 2's own entries open the force table and the set-up finder.
     platform::Axes& plot = *p.window(2).axes("plotwindow");
     choose(plot, "Force Table...");
     choose(plot, "Find Set-up...");
-    choose(plot, "Find Set-up...");
-    EXPECT_EQ(p.forceTableRequests, 1);
-    EXPECT_EQ(p.setupFinderRequests, 2);
+    QStringList shown;
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible()) {
+            shown << w->windowTitle();
+        }
+    }
+    EXPECT_TRUE(shown.contains("Force Table")) << shown.join(", ").toStdString();
+    EXPECT_TRUE(shown.contains("Set-up Finder")) << shown.join(", ").toStdString();
 }
 
 // The right button leaves the plot as it was: a drag with it neither zooms nor marks a
@@ -255,10 +261,10 @@ TEST(PlotMenu, AFailedSaveSaysWhyAndLeavesTheExistingFileAsItWas) {
     std::signal(SIGXFSZ, oldHandler);
 
     ASSERT_EQ(p.ui.errors.size(), 1u);
-    EXPECT_THAT(p.ui.errors[0], HasSubstr("The picture of the window \"Damper Curve Comparison\" "
-                                          "could not be saved to " +
-                                          file.string() + ": File too large."));
-    EXPECT_THAT(p.ui.errors[0], HasSubstr("The existing file was left as it was."));
+    EXPECT_EQ(p.ui.errors[0],
+              "The picture of the window \"Damper Curve Comparison\" could not "
+              "be saved to \"" +
+                  file.string() + "\": File too large. A file already there is left as it was.");
     EXPECT_EQ(fileText(file), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pictures.path()), {}), 1);
 

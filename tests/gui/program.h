@@ -50,9 +50,6 @@ public:
     FakeUserInterface ui;
     Processor processor;
     platform::Controls controls;
-    // How often window 2's context menu asked for the force table and the set-up finder.
-    int forceTableRequests = 0;
-    int setupFinderRequests = 0;
 };
 
 }  // namespace kav::test

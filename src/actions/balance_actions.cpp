@@ -73,15 +73,21 @@ TurnCurves rightHandTurn(const ForceBalance& b) {
             b.RFRebForce, b.RRRebForce,      b.CompBalanceRHT, b.RebBalanceRHT};
 }
 
+// A line is named as its legend row names it, so that copied curve data say which it is.
+QString lineName(const TurnCurves& turn, std::size_t row) {
+    const LegendRow& r = legendRows[row];
+    return turn.turn == Turn::Left ? r.leftHandTurn : r.rightHandTurn;
+}
+
 void drawCornerForces(Axes& axes, const ForceBalance& b, const TurnCurves& turn,
                       const TypedLimits& limits) {
     axes.hold(false);
-    axes.plot(b.x, turn.frontCompression, {blue});
+    axes.plot(b.x, turn.frontCompression, {blue}, lineName(turn, 0));
     axes.hold(true);
     axes.setGrid(true);
-    axes.plot(b.x, turn.rearCompression, {red});
-    axes.plot(b.x, turn.frontRebound, {blue});
-    axes.plot(b.x, turn.rearRebound, {red});
+    axes.plot(b.x, turn.rearCompression, {red}, lineName(turn, 1));
+    axes.plot(b.x, turn.frontRebound, {blue}, lineName(turn, 2));
+    axes.plot(b.x, turn.rearRebound, {red}, lineName(turn, 3));
     axes.setTitle(turn.title, plotLabelStyle());
     axes.setYLabel(QString::fromStdString(b.forceLabel), plotLabelStyle());
     axes.setLimits(0, b.range, limits.ymin, limits.ymax);
@@ -90,10 +96,10 @@ void drawCornerForces(Axes& axes, const ForceBalance& b, const TurnCurves& turn,
 // Where front and rear force sum to zero the share is NaN, which the line leaves as a gap.
 void drawFrontShare(Axes& axes, const ForceBalance& b, const TurnCurves& turn) {
     axes.hold(false);
-    axes.plot(b.x, turn.compressionBalance, {black});
+    axes.plot(b.x, turn.compressionBalance, {black}, lineName(turn, 4));
     axes.hold(true);
     axes.setGrid(true);
-    axes.plot(b.x, turn.reboundBalance, {green});
+    axes.plot(b.x, turn.reboundBalance, {green}, lineName(turn, 5));
     axes.setYLabel("% Front", plotLabelStyle());
     axes.setXLabel(QString::fromStdString(b.velocityLabel), plotLabelStyle());
     axes.setAutoLimits();

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <string_view>
 
+#include "actions/force_table_actions.h"
 #include "actions/processor.h"
 #include "actions/shared_state.h"
 #include "app/startup.h"
@@ -93,9 +94,10 @@ int main(int argc, char* argv[]) {
     kav::platform::QtUserInterface ui;
     kav::Processor processor(state, figures, ui, folder);
     try {
-        kav::startUp(state, figures, folder, [&processor](const std::string& action) {
-            processor.kavplm_processor(action);
-        });
+        kav::startUp(
+            state, figures, folder,
+            [&processor](const std::string& action) { processor.kavplm_processor(action); },
+            kav::PlotWindowMenus{&ui, [&processor] { kav::openForceTable(processor); }});
     } catch (const kav::Error& e) {
         return reportStartFailure(std::string("The program cannot start in ") + folder.string() +
                                   ":\n" + e.what());

@@ -1,10 +1,13 @@
 #include "app/startup.h"
 
+#include <memory>
+
 #include "actions/action_context.h"
 #include "actions/setup_finder_actions.h"
 #include "core/formats/valving_files.h"
 #include "platform/axes.h"
 #include "platform/bitmap.h"
+#include "platform/plot_menu.h"
 #include "platform/shortcuts.h"
 #include "windows/plot_styles.h"
 #include "windows/plot_windows.h"
@@ -44,24 +47,34 @@ void completeTurnWindow(const TurnWindowAxes& built, const QString& title, TurnH
     handles.legend = built.legend;
 }
 
-// Ctrl+F in the main window opens the set-up finder.
-void addFinderShortcut(platform::Figure& main, SharedState& state, platform::Figures& figures,
-                       const ActionSink& sink) {
-    platform::addWindowShortcut(main, platform::shortcutKeys("Ctrl+F"), [&state, &figures, sink] {
-        openSetupFinder(state, figures, sink);
-    });
+void addPlotMenus(platform::Figures& figures, const PlotWindowMenus& menus,
+                  const std::filesystem::path& imageFolder, std::function<void()> openFinder) {
+    if (menus.ui == nullptr) {
+        return;
+    }
+    const auto folder = std::make_shared<std::filesystem::path>(imageFolder);
+    for (const int number : {comparisonWindow, leftTurnWindow, rightTurnWindow}) {
+        platform::installPlotMenu(*figures.figure(number), *menus.ui, folder);
+    }
+    platform::addPlotMenuEntries(
+        *figures.figure(comparisonWindow),
+        {{"Force Table...", menus.openForceTable}, {"Find Set-up...", std::move(openFinder)}});
 }
 
 }  // namespace
 
 void startUp(SharedState& state, platform::Figures& figures, const std::filesystem::path& folder,
-             ActionSink sink) {
+             ActionSink sink, const PlotWindowMenus& menus) {
     state.counter = 1;
     state.counter2 = 1;
     state.matrix = loadValvingMatrix(folder / ValvingMatrix::fileName);
 
     platform::Figure* main = kavplm_interface_v20ct(figures, folder, sink);
-    addFinderShortcut(*main, state, figures, sink);
+    // Ctrl+F in the main window and "Find Set-up..." in window 2's menu open the set-up finder.
+    const std::function<void()> openFinder = [&state, &figures, sink] {
+        openSetupFinder(state, figures, sink);
+    };
+    platform::addWindowShortcut(*main, platform::shortcutKeys("Ctrl+F"), openFinder);
     // Closing the main window by its title bar ends the program as EXIT does: without it the
     // plot windows would stay open with no controls to reach them.
     main->setCloseAction([sink = std::move(sink)] { sink("exit"); });
@@ -83,6 +96,7 @@ void startUp(SharedState& state, platform::Figures& figures, const std::filesyst
 
     state.path = folder;
     state.pn = folder / "data" / "";
+    addPlotMenus(figures, menus, state.pn, openFinder);
 
     figures.makeCurrent(comparisonWindow);
     figures.makeCurrent(mainWindow);

@@ -1,6 +1,8 @@
 #include "platform/axes.h"
 
 #include <qcustomplot.h>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QPicture>
 #include <algorithm>
 #include <cmath>
@@ -71,6 +73,16 @@ constexpr double cursorReach = 8;
 // left, tick labels and the velocity label below, the title above.
 const QMargins decorationMargins(58, 26, 14, 42);
 
+// The right button belongs to the context menu: it neither zooms, nor places the cursor,
+// nor returns to the program's limits.
+bool takenByMenu(QMouseEvent* event) {
+    if (event->button() != Qt::RightButton) {
+        return false;
+    }
+    event->accept();
+    return true;
+}
+
 }  // namespace
 
 std::ostream& operator<<(std::ostream& out, const Range& range) {
@@ -86,11 +98,17 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override {
+        if (takenByMenu(event)) {
+            return;
+        }
         pressedAt_ = event->pos();
         owner_.beforeMouseZoom();
         QCustomPlot::mousePressEvent(event);
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
+        if (takenByMenu(event)) {
+            return;
+        }
         QCustomPlot::mouseReleaseEvent(event);
         const bool click = event->button() == Qt::LeftButton && !afterDoubleClick_ &&
                            (event->pos() - pressedAt_).manhattanLength() <= 3;
@@ -99,11 +117,22 @@ protected:
             owner_.mouseClicked(event->position());
         }
     }
+    // The plot keeps mouse events from its parent; a request for a context menu goes on to
+    // the axes, where the window's menu takes it.
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        QContextMenuEvent forwarded(event->reason(), mapToParent(event->pos()), event->globalPos(),
+                                    event->modifiers());
+        QApplication::sendEvent(&owner_, &forwarded);
+        event->setAccepted(forwarded.isAccepted());
+    }
     void wheelEvent(QWheelEvent* event) override {
         owner_.beforeMouseZoom();
         QCustomPlot::wheelEvent(event);
     }
     void mouseDoubleClickEvent(QMouseEvent* event) override {
+        if (takenByMenu(event)) {
+            return;
+        }
         afterDoubleClick_ = true;  // its release is not a click of its own
         QCustomPlot::mouseDoubleClickEvent(event);
         owner_.mouseDoubleClicked();
@@ -411,9 +440,12 @@ void Axes::beforeMouseZoom() {
 }
 
 void Axes::mouseDoubleClicked() {
-    if (!zoomEnabled_) {
-        return;
+    if (zoomEnabled_) {
+        resetZoom();
     }
+}
+
+void Axes::resetZoom() {
     if (fixedLimits_) {
         applyLimits();
     } else {

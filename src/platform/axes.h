@@ -89,9 +89,12 @@ public:
     QMargins outerMargins() const;
 
     // Interactive zoom: drag a rectangle to zoom in, the wheel zooms about the cursor, a
-    // double click returns to the limits the program set.
+    // double click returns to the limits the program set. The right button does none of this:
+    // it asks for the context menu of the axes as of any widget.
     void setZoomEnabled(bool on);
     bool zoomEnabled() const { return zoomEnabled_; }
+    // Back to the limits the program set, as the double click does.
+    void resetZoom();
 
     // The data cursor, while zoom is on: a click on or near a line marks its sample nearest
     // the click and shows the sample's values in the units of the axes' labels, headed by the

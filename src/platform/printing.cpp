@@ -24,7 +24,8 @@ void paintLabel(QPainter& painter, const QLabel& label, const QRectF& box) {
     painter.drawText(box, int(label.alignment()), label.text());
 }
 
-// Paints the window's contents in its own pixel coordinates, later ones over earlier ones.
+}  // namespace
+
 void paintWindow(QPainter& painter, Figure& window) {
     for (QWidget* w : window.contents()) {
         if (w->isHidden()) {
@@ -44,8 +45,6 @@ void paintWindow(QPainter& painter, Figure& window) {
         }
     }
 }
-
-}  // namespace
 
 void setPageOf(QPagedPaintDevice& device, const Figure& window) {
     device.setPageSize(QPageSize(window.pageSetup().paper));

@@ -21,6 +21,10 @@ void setPageOf(QPagedPaintDevice& device, const Figure& window);
 // window after the first.
 void printPages(QPainter& painter, QPagedPaintDevice& device, const std::vector<PrintPage>& pages);
 
+// Paints the window's contents (not its background) in its own pixel coordinates, later ones
+// over earlier ones: axes and labels as vector graphics with their texts as text.
+void paintWindow(QPainter& painter, Figure& window);
+
 // Paints `window` onto a page whose printable area is `page` in the painter's coordinates, at
 // `placement`, stretched to fill it.
 void renderOnPage(QPainter& painter, const QRect& page, Figure& window, PagePlacement placement);

@@ -8,6 +8,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include "core/error.h"
@@ -25,6 +26,13 @@ std::optional<FileChoice> toChoice(const QString& chosen) {
     const QFileInfo info(chosen);
     return FileChoice{std::filesystem::path(info.absolutePath().toStdString()),
                       info.fileName().toStdString()};
+}
+
+// The extension of a name filter's first pattern ("PNG image (*.png)" -> "png"); empty when
+// the filter has none ("*").
+QString suffixOfFilter(const QString& filter) {
+    static const QRegularExpression firstPattern(R"(\*\.(\w+))");
+    return firstPattern.match(filter).captured(1);
 }
 
 QString folderText(const std::filesystem::path& folder) {
@@ -47,12 +55,12 @@ std::optional<FileChoice> QtUserInterface::chooseFileToSave(const std::string& t
     QFileDialog dialog(owner_, QString::fromStdString(title), folderText(folder),
                        QString::fromStdString(pattern));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    // A name typed without extension gets the pattern's ("*.mat" -> ".mat") before the dialog
-    // asks about replacing an existing file, so it asks about the file that will be written.
-    const QString suffix = QString::fromStdString(pattern).section('.', -1);
-    if (pattern.rfind("*.", 0) == 0 && !suffix.isEmpty()) {
-        dialog.setDefaultSuffix(suffix);
-    }
+    // A name typed without extension gets the chosen filter's ("*.mat" -> ".mat", "PNG image
+    // (*.png)" -> ".png") before the dialog asks about replacing an existing file, so it asks
+    // about the file that will be written.
+    dialog.setDefaultSuffix(suffixOfFilter(dialog.selectedNameFilter()));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString& f) { dialog.setDefaultSuffix(suffixOfFilter(f)); });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -12,6 +11,7 @@
 
 #include "platform/printing.h"
 #include "platform/qt_user_interface.h"
+#include "poppler.h"
 #include "program.h"
 
 namespace kav::test {
@@ -67,17 +67,6 @@ TEST(Print, ACancelledDialogPrintsNothing) {
     EXPECT_TRUE(p.ui.errors.empty());
     EXPECT_TRUE(p.ui.printed.empty());
     EXPECT_EQ(p.figures.current(), 1);
-}
-
-// What a poppler tool says about `pdf`.
-std::string popplerSays(const char* tool, const std::vector<QString>& arguments) {
-    QProcess process;
-    process.start(tool, QStringList(arguments.begin(), arguments.end()));
-    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
-        ADD_FAILURE() << tool << " failed (scripts/setup.sh installs poppler-utils): "
-                      << process.readAllStandardError().toStdString();
-    }
-    return process.readAllStandardOutput().toStdString();
 }
 
 QString pdfOf(const ScratchFolder& folder, int job) {
@@ -138,17 +127,9 @@ TEST(Print, APrintedComparisonWindowIsVectorGraphicsWithText) {
 
     // The only pictures on the page are the logo bitmap's, at most its size.
     const QImage logo(QString::fromStdString((p.folder() / "logo_plot.bmp").string()));
-    std::istringstream images(popplerSays("pdfimages", {"-list", pdfOf(pdfs, 1)}));
-    for (int n = 0; std::getline(images, line); ++n) {
-        if (n < 2) {
-            continue;
-        }
-        std::istringstream fields(line);
-        std::string page, num, type;
-        int width = 0, height = 0;
-        fields >> page >> num >> type >> width >> height;
-        EXPECT_LE(width, logo.width()) << line;
-        EXPECT_LE(height, logo.height()) << line;
+    for (const QSize& image : pdfImageSizes(pdfOf(pdfs, 1))) {
+        EXPECT_LE(image.width(), logo.width()) << image.width() << " x " << image.height();
+        EXPECT_LE(image.height(), logo.height()) << image.width() << " x " << image.height();
     }
 }
 

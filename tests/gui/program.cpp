@@ -4,6 +4,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "actions/force_table_actions.h"
 #include "app/startup.h"
 
 namespace kav::test {
@@ -35,7 +36,8 @@ Program::Program() : processor(state, figures, ui, scratch.path()), controls(nul
                           std::filesystem::copy_options::recursive |
                               std::filesystem::copy_options::overwrite_existing);
     startUp(state, figures, scratch.path(),
-            [this](const std::string& action) { processor.kavplm_processor(action); });
+            [this](const std::string& action) { processor.kavplm_processor(action); },
+            {&ui, [this] { openForceTable(processor); }});
     controls = platform::Controls(figures.figure(1));
 }
 

@@ -44,7 +44,7 @@ grep -q '@' <<<"$(dpkg-deb -f "$deb" Maintainer)" || fail "maintainer"
 grep -q 'force-velocity curves' <<<"$(dpkg-deb -f "$deb" Description)" || fail "description"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for dep in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6printsupport6 libqt6core6 \
+for dep in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6printsupport6 libqt6svg6 libqt6core6 \
     libqcustomplot libmatio zlib1g fonts-liberation fonts-dejavu-core; do
     grep -q "\\b$dep" <<<"$depends" || fail "Depends lacks $dep"
 done

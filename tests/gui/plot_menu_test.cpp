@@ -1,0 +1,279 @@
+// The context menu of the plot windows: pictures of the window for a report, the drawn curves
+// as numbers, and the way back to the program's limits.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QRegularExpression>
+#include <csignal>
+#include <fstream>
+#include <iterator>
+
+#include "../tab_separated.h"
+#include "core/error.h"
+#include "mouse.h"
+#include "poppler.h"
+#include "program.h"
+
+namespace kav::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+// The menu that a right click in the middle of the axes' box opens.
+QMenu* menuOf(platform::Axes& axes) {
+    axes.redrawNow();
+    const platform::Range x = axes.xLimits();
+    const platform::Range y = axes.yLimits();
+    rightClick(axes, axes.pixelAt((x.lower + x.upper) / 2, (y.lower + y.upper) / 2));
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+QStringList entriesOf(const QMenu& menu) {
+    QStringList texts;
+    for (const QAction* action : menu.actions()) {
+        if (!action->isSeparator()) {
+            texts << action->text();
+        }
+    }
+    return texts;
+}
+
+// Right click, choose `entry`, the menu closes.
+void choose(platform::Axes& axes, const QString& entry) {
+    QMenu* menu = menuOf(axes);
+    ASSERT_NE(menu, nullptr) << "no menu on " << axes.objectName().toStdString();
+    for (QAction* action : menu->actions()) {
+        if (action->text() == entry) {
+            action->trigger();
+        }
+    }
+    menu->close();
+}
+
+std::string fileText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(PlotMenu, EveryPlotOfWindowsTwoToFourHasItAndWindowTwoOpensTheTables) {
+    Program p;
+    const QStringList own{"Save Image As...", "Copy Image", "Copy Curve Data", "Reset Zoom"};
+    const struct {
+        int window;
+        const char* plots[2];
+    } windows[] = {{2, {"plotwindow"}},
+                   {3, {"plotwindow_lht", "balance_lht"}},
+                   {4, {"plotwindow_rht", "balance_rht"}}};
+    for (const auto& w : windows) {
+        for (const char* tag : w.plots) {
+            if (tag == nullptr) {
+                continue;
+            }
+            QMenu* menu = menuOf(*p.window(w.window).axes(tag));
+            ASSERT_NE(menu, nullptr) << tag;
+            const QStringList wanted =
+                w.window == 2 ? own + QStringList{"Force Table...", "Find Set-up..."} : own;
+            EXPECT_EQ(entriesOf(*menu), wanted) << tag;
+            menu->close();
+        }
+    }
+    // The legend panel and the logo are no plots.
+    EXPECT_EQ(menuOf(*p.window(2).axes("ID")), nullptr);
+    EXPECT_EQ(menuOf(*p.window(3).axes("Axes1")), nullptr);
+
+    // Window 2's own entries open the force table and the set-up finder.
+    platform::Axes& plot = *p.window(2).axes("plotwindow");
+    choose(plot, "Force Table...");
+    choose(plot, "Find Set-up...");
+    QStringList shown;
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible()) {
+            shown << w->windowTitle();
+        }
+    }
+    EXPECT_TRUE(shown.contains("Force Table")) << shown.join(", ").toStdString();
+    EXPECT_TRUE(shown.contains("Set-up Finder")) << shown.join(", ").toStdString();
+}
+
+// The right button leaves the plot as it was: a drag with it neither zooms nor marks a
+// sample. "Reset Zoom" undoes a zoom of the left button, as the double click does.
+TEST(PlotMenu, TheRightButtonDoesNotZoomAndResetZoomReturnsToTheProgramsLimits) {
+    Program p;
+    p.press("view");
+    platform::Axes& plot = *p.window(2).axes("plotwindow");
+    plot.redrawNow();
+    const platform::Range x = plot.xLimits();
+    const platform::Range y = plot.yLimits();
+    drag(plot, plot.pixelAt(2, 50), plot.pixelAt(3, 0), Qt::RightButton);
+    EXPECT_EQ(plot.xLimits(), x);
+    EXPECT_EQ(plot.yLimits(), y);
+    EXPECT_FALSE(plot.cursor());
+
+    drag(plot, plot.pixelAt(2, 50), plot.pixelAt(3, 0), Qt::LeftButton);
+    EXPECT_LT(plot.xLimits().upper, 4);
+    choose(plot, "Reset Zoom");
+    EXPECT_EQ(plot.xLimits(), x);
+    EXPECT_EQ(plot.yLimits(), y);
+}
+
+// The curves of window 2 on the clipboard: under each curve's name and the axes' labels, the
+// very numbers drawn.
+TEST(PlotMenu, CopiedCurveDataReadBackToTheDrawnNumbers) {
+    Program p;
+    for (const int lsc : {31, 11}) {
+        p.controls.setPosition("LSC", lsc);
+        p.press("view");
+    }
+    platform::Axes& plot = *p.window(2).axes("plotwindow");
+    choose(plot, "Copy Curve Data");
+    const Rows rows = tabRows(QGuiApplication::clipboard()->text().toStdString());
+
+    std::vector<platform::Axes::Line> drawn = plot.lines();
+    std::erase_if(drawn, [](const auto& line) { return line.color == QColor(Qt::white); });
+    ASSERT_EQ(drawn.size(), 4u) << "compression and rebound of two curves";
+    ASSERT_GE(rows.size(), 3u);
+    ASSERT_EQ(rows[0].size(), 2 * drawn.size());
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        const auto& line = drawn[i];
+        EXPECT_EQ(rows[0][2 * i], line.name.toStdString());
+        EXPECT_THAT(rows[0][2 * i], HasSubstr(i < 2 ? "LSC30" : "LSC10"));
+        EXPECT_EQ(rows[1][2 * i], "Velocity (inches/s)");
+        EXPECT_EQ(rows[1][2 * i + 1], "Force (lbs)");
+        for (std::size_t s = 0; s < line.x.size(); ++s) {
+            ASSERT_LT(2 + s, rows.size());
+            EXPECT_EQ(cellNumber(rows[2 + s][2 * i]), line.x[s]) << "curve " << i << " " << s;
+            EXPECT_EQ(cellNumber(rows[2 + s][2 * i + 1]), line.y[s]) << "curve " << i << " " << s;
+        }
+    }
+}
+
+// In the turn windows each line is named as the legend names it.
+TEST(PlotMenu, CopiedTurnWindowCurvesAreNamedAsTheLegendNamesThem) {
+    Program p;
+    for (int i = 0; i < 4; ++i) {
+        p.press("view");
+    }
+    p.press("balance");
+    ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
+    const auto headerOf = [&](int window, const char* tag) {
+        choose(*p.window(window).axes(tag), "Copy Curve Data");
+        const Rows rows = tabRows(QGuiApplication::clipboard()->text().toStdString());
+        std::vector<std::string> names;
+        for (std::size_t i = 0; !rows.empty() && i < rows[0].size(); i += 2) {
+            names.push_back(rows[0][i]);
+        }
+        return names;
+    };
+    EXPECT_EQ(
+        headerOf(3, "plotwindow_lht"),
+        (std::vector<std::string>{"RF Compression", "RR Compression", "LF Rebound", "LR Rebound"}));
+    EXPECT_EQ(headerOf(4, "balance_rht"),
+              (std::vector<std::string>{"Compression Balance", "Rebound Balance"}));
+}
+
+TEST(PlotMenu, CopyImageAndSaveImageAsPngGiveTheWindowAtTwiceItsPixels) {
+    Program p;
+    p.press("view");
+    platform::Figure& window = p.window(3);
+    const QSize size = window.size() * 2;
+    choose(*window.axes("balance_lht"), "Copy Image");
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), size);
+
+    p.ui.answers.push_back(platform::FileChoice{p.folder(), "turn.png"});
+    choose(*window.axes("plotwindow_lht"), "Save Image As...");
+    ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
+    ASSERT_EQ(p.ui.dialogs.size(), 1u);
+    EXPECT_EQ(p.ui.dialogs[0].title, "Save Image As");
+    EXPECT_EQ(p.ui.dialogs[0].folder, p.state.pn);
+    EXPECT_EQ(p.ui.dialogs[0].pattern,
+              "PNG image (*.png);;SVG image (*.svg);;PDF document (*.pdf)");
+    const QImage saved(QString::fromStdString((p.folder() / "turn.png").string()));
+    EXPECT_EQ(saved.size(), size);
+    // The panel colour around the plots, as the window shows it.
+    EXPECT_EQ(saved.pixelColor(2, 2), window.background().toQColor());
+}
+
+// SVG and PDF pictures are vector graphics of the window's size with their texts as text;
+// the logo stays the only raster picture. The next dialog opens where the last picture went.
+TEST(PlotMenu, SvgAndPdfPicturesAreVectorGraphicsWithText) {
+    Program p;
+    p.press("view");
+    platform::Figure& window = p.window(2);
+    platform::Axes& plot = *window.axes("plotwindow");
+    const ScratchFolder pictures;
+    p.ui.answers.push_back(platform::FileChoice{pictures.path(), "plot.svg"});
+    p.ui.answers.push_back(platform::FileChoice{pictures.path(), "plot.PDF"});
+    choose(plot, "Save Image As...");
+    choose(plot, "Save Image As...");
+    ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
+    EXPECT_EQ(p.ui.dialogs.at(1).folder, pictures.path());
+
+    const QString svg = QString::fromStdString(fileText(pictures.path() / "plot.svg"));
+    EXPECT_TRUE(
+        svg.contains(QString("viewBox=\"0 0 %1 %2\"").arg(window.width()).arg(window.height())));
+    const QString pdf = QString::fromStdString((pictures.path() / "plot.PDF").string());
+    const std::string info = popplerSays("pdfinfo", {pdf});
+    const double points = 72.0 / window.logicalDpiX();
+    EXPECT_THAT(info, HasSubstr(QString(" %1 x %2 pts")
+                                    .arg(window.width() * points)
+                                    .arg(window.height() * points)
+                                    .toStdString()));
+    const std::string pdfText = popplerSays("pdftotext", {pdf, "-"});
+    for (const char* shown : {"Damper Curve Comparison", "Velocity (inches/s)", "Force (lbs)",
+                              "Compression", "Rebound", "LSC30"}) {
+        const QRegularExpression asText(QString("<text[^>]*>[^<]*") +
+                                        QRegularExpression::escape(shown));
+        EXPECT_TRUE(svg.contains(asText)) << shown << " is no <text> in the SVG";
+        EXPECT_THAT(pdfText, HasSubstr(shown));
+    }
+    const QImage logo(QString::fromStdString((p.folder() / "logo_plot.bmp").string()));
+    for (const QSize& image : pdfImageSizes(pdf)) {
+        EXPECT_LE(image.width(), logo.width()) << image.width() << " x " << image.height();
+        EXPECT_LE(image.height(), logo.height()) << image.width() << " x " << image.height();
+    }
+}
+
+// A save that cannot complete (here: the process may write no more than a few hundred bytes
+// to any file) says why and names the file; the picture saved before it is kept byte for
+// byte and no temporary file is left behind. A name of another type is refused.
+TEST(PlotMenu, AFailedSaveSaysWhyAndLeavesTheExistingFileAsItWas) {
+    Program p;
+    platform::Axes& plot = *p.window(2).axes("plotwindow");
+    const ScratchFolder pictures;
+    const std::filesystem::path file = pictures.path() / "plot.png";
+    p.ui.answers.push_back(platform::FileChoice{pictures.path(), "plot.png"});
+    choose(plot, "Save Image As...");
+    ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
+    const std::string before = fileText(file);
+
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const rlimit small{200, old.rlim_max};
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    p.ui.answers.push_back(platform::FileChoice{pictures.path(), "plot.png"});
+    choose(plot, "Save Image As...");
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    ASSERT_EQ(p.ui.errors.size(), 1u);
+    EXPECT_EQ(p.ui.errors[0],
+              "The picture of the window \"Damper Curve Comparison\" could not "
+              "be saved to \"" +
+                  file.string() + "\": File too large. A file already there is left as it was.");
+    EXPECT_EQ(fileText(file), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pictures.path()), {}), 1);
+
+    p.ui.answers.push_back(platform::FileChoice{pictures.path(), "plot.jpg"});
+    choose(plot, "Save Image As...");
+    ASSERT_EQ(p.ui.errors.size(), 2u);
+    EXPECT_THAT(p.ui.errors[1], HasSubstr("must end in .png, .svg or .pdf"));
+    EXPECT_FALSE(std::filesystem::exists(pictures.path() / "plot.jpg"));
+}
+
+}  // namespace
+}  // namespace kav::test

@@ -51,9 +51,20 @@ void Figure::setScreenPosition(Rect rect, Units units) {
     const int x = screenArea.left() + int(std::lround(rect.left * scale));
     const int y =
         screenArea.top() + screenArea.height() - int(std::lround(rect.bottom * scale)) - h;
-    wanted_ = ScreenBox{x, y, w, h};
+    placeOnScreen(ScreenBox{x, y, w, h});
+}
+
+void Figure::setScreenSizeAtTopLeft(QSize size, int margin) {
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect screenArea = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+    placeOnScreen(ScreenBox{screenArea.left() + margin, screenArea.top() + margin, size.width(),
+                            size.height()});
+}
+
+void Figure::placeOnScreen(ScreenBox box) {
+    wanted_ = box;
     // The contents are laid out at the window's own size; showing fits it to the screen.
-    setGeometry(x, y, w, h);
+    setGeometry(box.left, box.top, box.width, box.height);
     if (isVisible()) {
         fitToScreen();
     }

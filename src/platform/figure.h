@@ -61,6 +61,9 @@ public:
     // shown, the window is kept inside the screen's available area with its frame: it moves
     // in, a resizable window shrinks, a fixed-size one shows its contents scrolled.
     void setScreenPosition(Rect rect, Units units);
+    // The window's own size, `margin` pixels in from the top-left corner of the screen's
+    // available area; showing fits it to the screen in the same way.
+    void setScreenSizeAtTopLeft(QSize size, int margin);
     void setResizable(bool resizable);
     // The size the window was given, before it was fitted to the screen.
     QSize ownSize() const { return wanted_ ? QSize(wanted_->width, wanted_->height) : size(); }
@@ -105,6 +108,7 @@ private:
     // The widget that holds the placed children: the window itself, or the scrolled canvas.
     QWidget* client() const;
     FrameSize frame() const;
+    void placeOnScreen(ScreenBox box);
     // Places the window inside the screen's available area for the frame it has now.
     void fitToScreen();
     void startScrolling();

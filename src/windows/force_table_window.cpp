@@ -200,7 +200,8 @@ platform::Figure* forceTableWindow(platform::UserInterface& ui,
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new ForceTableView(ui, saveFolder));
-    window->resize(1200, 420);
+    // On a laptop's screen it narrows to fit.
+    window->setScreenSizeAtTopLeft({1200, 420}, 40);
     return window;
 }
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QThreadPool>
@@ -182,10 +183,11 @@ QPushButton* button(const char* title, const char* name) {
 SetupFinderPanel::SetupFinderPanel(FinderCallbacks callbacks) : callbacks_(std::move(callbacks)) {
     auto* layout = new QVBoxLayout(this);
     buildTargetRow(this);
-    layout->addWidget(
-        new QLabel("Piston, shafts, motion ratio and velocity range (vmin to vmax) "
-                   "as the main window shows them. Ctrl+F in the main window "
-                   "opens this window."));
+    auto* hardware = new QLabel(
+        "Piston, shafts, motion ratio and velocity range (vmin to vmax) as the main window "
+        "shows them. Ctrl+F in the main window opens this window.");
+    hardware->setWordWrap(true);
+    layout->addWidget(hardware);
 
     auto* actionsRow = new QHBoxLayout;
     searchButton_ = button("Search", "search");
@@ -478,8 +480,20 @@ platform::Figure* setupFinderWindow(QWidget* owner, FinderCallbacks callbacks) {
     window->setParent(owner, Qt::Window);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new SetupFinderPanel(std::move(callbacks)));
-    window->resize(760, 820);
+    // The panel needs more room than a small screen at a large display scale has: it
+    // scrolls there rather than reaching beyond the screen.
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* panel = new SetupFinderPanel(std::move(callbacks));
+    // A style sheet on the window stops the palette at the scroll area: the panel takes the
+    // window's own.
+    panel->setAutoFillBackground(true);
+    panel->setPalette(window->palette());
+    scroll->setWidget(panel);
+    layout->addWidget(scroll);
+    // On a laptop's screen it shrinks to fit.
+    window->setScreenSizeAtTopLeft({760, 820}, 40);
     return window;
 }
 

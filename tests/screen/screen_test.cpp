@@ -15,6 +15,8 @@
 #include <cmath>
 
 #include "../gui/program.h"
+#include "actions/force_table_actions.h"
+#include "actions/setup_finder_actions.h"
 
 namespace kav::test {
 namespace {
@@ -62,19 +64,37 @@ void saveScreenshot(const char* name) {
     }
 }
 
+void expectFrameInsideTheScreen(const QWidget& w) {
+    const QRect available = w.screen()->availableGeometry();
+    SCOPED_TRACE(w.windowTitle().toStdString());
+    EXPECT_TRUE(available.contains(w.frameGeometry()))
+        << "frame " << w.frameGeometry().x() << ',' << w.frameGeometry().y() << ' '
+        << w.frameGeometry().width() << 'x' << w.frameGeometry().height() << " screen "
+        << available.width() << 'x' << available.height();
+}
+
 TEST(Screen, EveryWindowFrameLiesInsideTheScreen) {
     Program p;
     settle(p);
     saveScreenshot("startup");
     for (int n = 1; n <= 4; ++n) {
-        platform::Figure& w = p.window(n);
-        const QRect available = w.screen()->availableGeometry();
-        SCOPED_TRACE(w.windowTitle().toStdString());
-        EXPECT_TRUE(available.contains(w.frameGeometry()))
-            << "frame " << w.frameGeometry().x() << ',' << w.frameGeometry().y() << ' '
-            << w.frameGeometry().width() << 'x' << w.frameGeometry().height() << " screen "
-            << available.width() << 'x' << available.height();
+        expectFrameInsideTheScreen(p.window(n));
     }
+}
+
+// The windows opened from the menus and keys are larger than a laptop's screen allows.
+TEST(Screen, TheForceTableAndTheSetupFinderLieInsideTheScreen) {
+    Program p;
+    settle(p);
+    platform::Figure& table = openForceTable(p.processor);
+    platform::Figure* finder =
+        openSetupFinder(p.state, p.figures, [&p](const std::string& a) { p.press(a); });
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(finder));
+    QTest::qWait(400);
+    saveScreenshot("force_table_and_finder");
+    expectFrameInsideTheScreen(table);
+    expectFrameInsideTheScreen(*finder);
 }
 
 // The interactive controls of the main window in creation order, EXIT last: it ends the run.

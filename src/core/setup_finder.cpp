@@ -975,15 +975,12 @@ FinderResult findSetupsByBruteForce(const ValvingMatrix& matrix, const BleedData
         }
         groups.emplace_back(w, std::move(all));
     }
-    inParallel(groups.size(), threadCount(threads), [&](std::size_t i) {
-        const WorkItem& w = groups[i].first;
-        const Branch& b = branches[w.branch];
-        for (Candidate& c : groups[i].second) {
-            c.scored =
-                scoreByPlot(b, bleedData, request.hardware, int(w.valve + 1), int(w.spring + 1),
-                            b.highSpeed[w.highSpeed], b.lowSpeed[c.lowSpeed]);
-        }
-    });
+    // Plot's synthesis of a combination is withBleed(shimPart(v, s, h), l): the shim part is
+    // computed once per (v, s, h) item, as Plot would compute it for each of its low-speed
+    // items, and every combination is completed and scored in full. No bound is used.
+    const Search s{bleedData, request.hardware, branches, {}, {}, {}, nullptr, 1};
+    inParallel(groups.size(), threadCount(threads),
+               [&](std::size_t i) { scoreGroup(s, groups[i]); });
     FinderResult result;
     const std::vector<Screened> none0(branches[0].target.empty() ? 0 : branches[0].combinations());
     const std::vector<Screened> none1(branches[1].target.empty() ? 0 : branches[1].combinations());

@@ -875,8 +875,8 @@ std::vector<std::pair<std::string, Value>> readVariables(const fs::path& path,
     const std::string damaged = "The MAT-file \"" + path.string() + "\" is damaged: ";
     std::vector<std::pair<std::string, Value>> variables;
     std::size_t at = headerSize;
-    while (file.size() - at >= 8) {
-        const std::size_t index = variables.size() + 1;
+    // Messages number the variables as the file holds them, read or only checked.
+    for (std::size_t index = 1; file.size() - at >= 8; ++index) {
         VariableElement element;
         try {
             element = topLevel(file, at, index);

@@ -248,10 +248,13 @@ TEST_P(ByteOrder, DamagedElementsNameTheVariable) {
         {e.array(mxCHAR, {80000000, 0}, "rows", {}),
          "variable 2 (\"rows\"): an array has impossibly large dimensions"},
     };
-    // A read of only the first variable checks the second all the same.
+    // A read of only the first variable checks the second all the same, and a read of neither
+    // still numbers the variables as the file holds them.
     const Selection first = Selection().variable("x");
+    const Selection neither = Selection().variable("absent");
     for (const Case& c : cases) {
-        for (const Selection* selection : {static_cast<const Selection*>(nullptr), &first}) {
+        for (const Selection* selection :
+             {static_cast<const Selection*>(nullptr), &first, &neither}) {
             const Bytes bytes = e.file({good, c.variable});
             try {
                 selection ? File::fromBytes("assembled.mat", bytes, *selection) : readBytes(bytes);

@@ -1,4 +1,5 @@
 #include "actions/curve_plotting.h"
+#include "actions/units_in_force.h"
 
 #include <cmath>
 #include <string>
@@ -106,7 +107,7 @@ void plotfunctionmk2(ActionContext& context, const std::vector<CurveRecord>& plo
                      platform::Axes& plothandle, platform::Axes& IDhandle, int counter,
                      const TextTable& import, const ShockData& shockData) {
     // The buttons as they are now: "si" and "us" redraw after switching them.
-    const UnitSystem system = unitSystemOfMetricButton(context.controls.value("SIUnits"));
+    const UnitSystem system = unitSystemShown(context.controls);
     const UnitFactors units = UnitFactors::of(system);
     const bool holdimport = context.controls.value("holdimport") == 1;
     const bool holdroehrig = context.controls.value("holdroehrig") == 1;

@@ -1,4 +1,5 @@
 #include "actions/force_table_actions.h"
+#include "actions/units_in_force.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,7 +15,7 @@ namespace {
 // The table of the curves as the comparison plot draws them: curves 1 to counter - 1 in the
 // units of the unit buttons as they are now.
 void refresh(ForceTableView& view, const ActionContext& context) {
-    const UnitSystem system = unitSystemOfMetricButton(context.controls.value("SIUnits"));
+    const UnitSystem system = unitSystemShown(context.controls);
     view.setTable(forceTable(context.state.plotdata, context.state.counter, system));
 }
 

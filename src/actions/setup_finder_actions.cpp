@@ -1,4 +1,5 @@
 #include "actions/setup_finder_actions.h"
+#include "actions/units_in_force.h"
 
 #include <QAbstractButton>
 #include <array>
@@ -23,10 +24,6 @@ constexpr std::size_t listedPerBranch = 10;
 
 platform::Controls mainControls(const platform::Figures& figures) {
     return platform::Controls(figures.figure(mainWindow));
-}
-
-UnitSystem unitsShown(const platform::Controls& controls) {
-    return unitSystemOfMetricButton(controls.value("SIUnits"));
 }
 
 // Start-up leaves one row of zeros in `import` until a table is imported.
@@ -106,7 +103,7 @@ SetupPopupItems popupItems(const platform::Controls& controls) {
 FinderSearchInput searchInput(const SharedState& s, const platform::Figures& figures,
                               SetupFinderPanel& panel) {
     const platform::Controls controls = mainControls(figures);
-    const UnitSystem units = unitsShown(controls);
+    const UnitSystem units = unitSystemShown(controls);
     panel.setUnitSystem(units);
     const TypedLimits limits = typedLimits(controls);
     auto [target, name] = chosenTarget(s, panel, units, limits);
@@ -182,7 +179,7 @@ void followUnitButtons(const platform::Figures& figures, QWidget& main, SetupFin
     }
     QObject::connect(
         metric, &QAbstractButton::toggled, &panel,
-        [&figures, &panel] { panel.setUnitSystem(unitsShown(mainControls(figures))); },
+        [&figures, &panel] { panel.setUnitSystem(unitSystemShown(mainControls(figures))); },
         Qt::QueuedConnection);
 }
 
@@ -195,7 +192,7 @@ platform::Figure* openSetupFinder(SharedState& state, platform::Figures& figures
         window = setupFinderWindow(main, callbacks(state, figures, std::move(sink)));
         followUnitButtons(figures, *main, *finderPanel(*window));
     }
-    finderPanel(*window)->setUnitSystem(unitsShown(mainControls(figures)));
+    finderPanel(*window)->setUnitSystem(unitSystemShown(mainControls(figures)));
     window->show();
     window->raise();
     window->activateWindow();

@@ -7,6 +7,10 @@ void readUnitButtons(SharedState& state, const platform::Controls& controls) {
     state.usunits.set(double(controls.value("USUnits")));
 }
 
+UnitSystem unitSystemShown(const platform::Controls& controls) {
+    return unitSystemOfMetricButton(controls.value("SIUnits"));
+}
+
 UnitSystem unitSystemInForce(const SharedState& state) {
     return unitSystemOfMetricButton(state.siunits.get());
 }

@@ -13,6 +13,10 @@ namespace kav {
 // Copies the two unit buttons into `siunits` and `usunits` (1 on, 0 off).
 void readUnitButtons(SharedState& state, const platform::Controls& controls);
 
+// The system the unit buttons show now, for what reads them outside an action's preamble or
+// after the action switched them (the redraw of "si" and "us", the force table, the finder).
+UnitSystem unitSystemShown(const platform::Controls& controls);
+
 // The system in force for the running action: SI when `siunits` is 1, US otherwise. Between
 // actions exactly one button is on, so `usunits` says the same.
 UnitSystem unitSystemInForce(const SharedState& state);

@@ -15,10 +15,10 @@
 #include <exception>
 #include <iostream>
 
+#include "core/analysis/setup_finder.h"
 #include "core/formats/setup_items.h"
 #include "core/formats/valving_files.h"
-#include "core/setup_finder.h"
-#include "core/valving_data.h"
+#include "core/synthesis/valving_data.h"
 #include "sample_folder.h"
 
 namespace {

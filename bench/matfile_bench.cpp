@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/matfile/matfile.h"
-#include "core/valving_data.h"
+#include "core/synthesis/valving_data.h"
 #include "sample_folder.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <exception>
 #include <iostream>
 
-#include "core/damper_synthesis.h"
 #include "core/formats/valving_files.h"
-#include "core/valving_data.h"
+#include "core/synthesis/damper_synthesis.h"
+#include "core/synthesis/valving_data.h"
 #include "sample_folder.h"
 
 namespace {

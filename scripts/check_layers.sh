@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Checks that every source file includes only from its own folder or from the folders below it:
 #
-#   app  >  actions  >  windows  >  platform  >  core/formats  >  core/matfile  >  core
+#   app  >  actions  >  windows  >  platform  >  core/formats  >  core/matfile
+#       >  core/analysis, core/display  >  core/synthesis  >  core/text  >  core
 #
+# core/analysis and core/display stand side by side: neither includes the other.
 # tools/ are Qt-free programs over the core: they may include core, core/matfile and
 # core/formats and their own files. The core folders include no Qt header.
 #
@@ -16,14 +18,17 @@ cd "$root"
 find src tools -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z |
     xargs -0 awk '
     function layer(path) {
-        if (path ~ /^core\/matfile\//) return "core/matfile"
-        if (path ~ /^core\/formats\//) return "core/formats"
+        if (path ~ /^core\/(formats|matfile|analysis|display|synthesis|text)\//) {
+            split(path, p, "/"); return "core/" p[2]
+        }
         if (path ~ /^core\//) return "core"
         if (path ~ /^(platform|windows|actions|app)\//) { split(path, p, "/"); return p[1] }
         return ""
     }
     BEGIN {
-        rank["core"] = 0; rank["core/matfile"] = 1; rank["core/formats"] = 2
+        rank["core"] = 0; rank["core/text"] = 0.2; rank["core/synthesis"] = 0.4
+        rank["core/analysis"] = 0.6; rank["core/display"] = 0.6
+        rank["core/matfile"] = 1; rank["core/formats"] = 2
         rank["platform"] = 3; rank["windows"] = 4; rank["actions"] = 5; rank["app"] = 6
         rank["tools"] = 2.5  # above the core folders, below everything that uses Qt
         bad = 0

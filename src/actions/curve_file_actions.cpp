@@ -7,9 +7,9 @@
 #include "actions/curve_plotting.h"
 #include "actions/file_dialog.h"
 #include "actions/units_in_force.h"
-#include "core/export_block.h"
 #include "core/file_bytes.h"
 #include "core/formats/dynamometer_file.h"
+#include "core/formats/export_block.h"
 #include "core/formats/text_table.h"
 #include "platform/busy_pointer.h"
 

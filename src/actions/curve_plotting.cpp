@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "core/curve_colours.h"
-#include "core/dynamometer_run.h"
+#include "core/display/curve_colours.h"
 #include "core/error.h"
+#include "core/synthesis/dynamometer_run.h"
 #include "platform/axes.h"
 #include "windows/plot_styles.h"
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "actions/action_context.h"
-#include "core/curve_record.h"
 #include "core/formats/setup_file.h"
 #include "core/formats/text_table.h"
+#include "core/synthesis/curve_record.h"
 
 namespace kav {
 

@@ -1,10 +1,11 @@
 #pragma once
 
 // The twelve set-up controls of the main window read and set through the one table of them
-// (core/setup_controls.h): Plot and Save read the same controls the same way, Load sets them.
+// (core/synthesis/setup_controls.h): Plot and Save read the same controls the same way, Load sets
+// them.
 
 #include "core/formats/setup_file.h"
-#include "core/setup_controls.h"
+#include "core/synthesis/setup_controls.h"
 #include "platform/controls.h"
 
 namespace kav {

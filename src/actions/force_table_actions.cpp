@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <utility>
 
-#include "core/force_table.h"
+#include "core/analysis/force_table.h"
 #include "windows/force_table_window.h"
 
 namespace kav {

@@ -6,8 +6,8 @@
 #include "actions/curve_plotting.h"
 #include "actions/main_window_last.h"
 #include "actions/units_in_force.h"
-#include "core/linear_line.h"
-#include "core/third_curve.h"
+#include "core/analysis/linear_line.h"
+#include "core/analysis/third_curve.h"
 #include "platform/axes.h"
 
 namespace kav::actions {

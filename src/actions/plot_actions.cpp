@@ -8,10 +8,10 @@
 #include "actions/damper_controls.h"
 #include "actions/processor.h"
 #include "actions/units_in_force.h"
-#include "core/curve_colours.h"
-#include "core/damper_synthesis.h"
-#include "core/export_block.h"
+#include "core/display/curve_colours.h"
+#include "core/formats/export_block.h"
 #include "core/formats/valving_files.h"
+#include "core/synthesis/damper_synthesis.h"
 #include "platform/busy_pointer.h"
 #include "windows/warning_window.h"
 

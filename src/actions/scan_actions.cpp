@@ -5,7 +5,7 @@
 #include "actions/actions.h"
 #include "actions/main_window_last.h"
 #include "actions/units_in_force.h"
-#include "core/adjuster_scan.h"
+#include "core/analysis/adjuster_scan.h"
 #include "core/error.h"
 #include "platform/axes.h"
 

@@ -10,10 +10,10 @@
 #include "actions/action_context.h"
 #include "actions/curve_plotting.h"
 #include "actions/damper_controls.h"
+#include "core/display/limit_conversion.h"
 #include "core/error.h"
 #include "core/formats/finder_request.h"
 #include "core/formats/valving_files.h"
-#include "core/limit_conversion.h"
 #include "windows/setup_finder_window.h"
 
 namespace kav {

@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "core/curve_record.h"
 #include "core/error.h"
 #include "core/formats/setup_file.h"
 #include "core/formats/text_table.h"
 #include "core/numeric.h"
-#include "core/valving_data.h"
+#include "core/synthesis/curve_record.h"
+#include "core/synthesis/valving_data.h"
 #include "platform/axes_handle.h"
 #include "platform/figure.h"
 

@@ -6,8 +6,8 @@
 #include "actions/actions.h"
 #include "actions/curve_plotting.h"
 #include "actions/units_in_force.h"
+#include "core/display/limit_conversion.h"
 #include "core/error.h"
-#include "core/limit_conversion.h"
 #include "platform/axes.h"
 
 namespace kav::actions {

@@ -15,8 +15,8 @@
 #include "actions/shared_state.h"
 #include "app/startup.h"
 #include "core/error.h"
-#include "core/shown_text.h"
-#include "core/working_folder.h"
+#include "core/formats/working_folder.h"
+#include "core/text/shown_text.h"
 #include "platform/qt_user_interface.h"
 
 namespace {

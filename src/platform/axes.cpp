@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <ostream>
 
-#include "core/data_cursor.h"
+#include "core/display/data_cursor.h"
 #include "core/error.h"
 
 namespace kav::platform {

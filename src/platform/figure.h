@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/window_fit.h"
+#include "core/display/window_fit.h"
 #include "platform/graphics.h"
 
 class QScrollArea;

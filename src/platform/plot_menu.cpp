@@ -7,8 +7,8 @@
 #include <QPointer>
 #include <exception>
 
-#include "core/curve_data_text.h"
 #include "core/error.h"
+#include "core/text/curve_data_text.h"
 #include "platform/axes.h"
 #include "platform/window_image.h"
 

@@ -12,7 +12,7 @@
 #include <QTimer>
 
 #include "core/error.h"
-#include "core/shown_text.h"
+#include "core/text/shown_text.h"
 #include "platform/printing.h"
 
 namespace kav::platform {

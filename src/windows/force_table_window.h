@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <filesystem>
 
-#include "core/force_table.h"
+#include "core/analysis/force_table.h"
 #include "platform/figure.h"
 #include "platform/user_interface.h"
 

@@ -10,7 +10,7 @@
 #include <array>
 #include <functional>
 
-#include "core/setup_controls.h"
+#include "core/synthesis/setup_controls.h"
 #include "platform/axes.h"
 #include "platform/controls.h"
 #include "platform/layout_file.h"

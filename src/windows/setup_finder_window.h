@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "core/analysis/setup_finder.h"
 #include "core/formats/finder_request.h"
-#include "core/setup_finder.h"
+#include "core/synthesis/valving_data.h"
 #include "core/unit_system.h"
-#include "core/valving_data.h"
 #include "platform/figure.h"
 
 class QComboBox;

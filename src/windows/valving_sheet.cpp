@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "core/error.h"
-#include "core/setting_codes.h"
+#include "core/text/setting_codes.h"
 #include "platform/layout_file.h"
 
 namespace kav {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 
-#include "core/decimal_text.h"
+#include "core/text/decimal_text.h"
 #include "mouse.h"
 #include "program.h"
 

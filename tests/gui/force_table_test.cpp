@@ -16,9 +16,9 @@
 #include <sstream>
 
 #include "actions/force_table_actions.h"
-#include "core/comparison_velocities.h"
+#include "core/analysis/comparison_velocities.h"
+#include "core/analysis/target_score.h"
 #include "core/error.h"
-#include "core/target_score.h"
 #include "program.h"
 #include "test_files.h"
 #include "windows/force_table_window.h"

@@ -6,10 +6,10 @@
 #include <QWidget>
 #include <functional>
 
-#include "core/curve_colours.h"
-#include "core/damper_synthesis.h"
+#include "core/display/curve_colours.h"
 #include "core/formats/valving_files.h"
 #include "core/matfile/matfile.h"
+#include "core/synthesis/damper_synthesis.h"
 #include "make-workdir/sample_data.h"
 #include "program.h"
 

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/damper_synthesis.h"
 #include "core/formats/valving_files.h"
 #include "core/matfile/matfile.h"
+#include "core/synthesis/damper_synthesis.h"
 #include "program.h"
 #include "test_files.h"
 

@@ -32,7 +32,7 @@
 
 #include "core/file_bytes.h"
 #include "core/formats/setup_file.h"
-#include "core/shown_text.h"
+#include "core/text/shown_text.h"
 #include "make-workdir/sample_data.h"
 #include "program.h"
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
-#include "core/curve_record.h"
+#include "core/synthesis/curve_record.h"
 
 namespace kav::test {
 

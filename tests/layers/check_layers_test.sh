@@ -19,9 +19,9 @@ expect_refusal() {  # FILE LINE EXPECTED-MESSAGE
     fi
     grep -qF "$3" <<<"$out" || { echo "unexpected message for $1: $out"; exit 1; }
 }
-lines=$(wc -l <"$root/src/core/spline.cpp")
-expect_refusal src/core/spline.cpp '#include "actions/actions.h"' \
-    "src/core/spline.cpp:$((lines + 1)): core includes \"actions/actions.h\" from actions"
+lines=$(wc -l <"$root/src/core/synthesis/spline.cpp")
+expect_refusal src/core/synthesis/spline.cpp '#include "actions/actions.h"' \
+    "src/core/synthesis/spline.cpp:$((lines + 1)): core/synthesis includes \"actions/actions.h\" from actions"
 expect_refusal src/windows/main_window.cpp '#include "actions/processor.h"' \
     'windows includes "actions/processor.h" from actions, a layer above it'
 expect_refusal src/core/matfile/matfile.cpp '#include "core/formats/setup_file.h"' \

@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "core/damper_synthesis.h"
-#include "core/export_block.h"
+#include "core/analysis/target_score.h"
+#include "core/formats/export_block.h"
 #include "core/formats/setup_file.h"
 #include "core/formats/setup_items.h"
 #include "core/matfile/matfile.h"
-#include "core/target_score.h"
+#include "core/synthesis/damper_synthesis.h"
 #include "kavplm-curve/curve_command.h"
 #include "temp_folder.h"
 

@@ -16,7 +16,7 @@
 #include "core/error.h"
 #include "core/formats/valving_files.h"
 #include "core/matfile/matfile.h"
-#include "core/valving_data.h"
+#include "core/synthesis/valving_data.h"
 #include "temp_folder.h"
 
 namespace kav::sample {

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-#include "core/damper_synthesis.h"
+#include "core/synthesis/damper_synthesis.h"
 #include "make-workdir/sample_data.h"
 
 namespace kav {

@@ -6,13 +6,13 @@
 #include <optional>
 #include <ostream>
 
-#include "core/damper_synthesis.h"
 #include "core/error.h"
-#include "core/export_block.h"
+#include "core/formats/export_block.h"
 #include "core/formats/setup_items.h"
 #include "core/formats/valving_files.h"
-#include "core/shown_text.h"
-#include "core/valving_data.h"
+#include "core/synthesis/damper_synthesis.h"
+#include "core/synthesis/valving_data.h"
+#include "core/text/shown_text.h"
 #include "kavplm-curve/match_command.h"
 
 namespace kav::curvecmd {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/curve_record.h"
+#include "core/synthesis/curve_record.h"
 
 namespace kav::curvecmd {
 

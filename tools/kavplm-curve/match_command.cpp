@@ -3,14 +3,14 @@
 #include <cstddef>
 #include <vector>
 
+#include "core/analysis/setup_finder.h"
 #include "core/error.h"
 #include "core/file_bytes.h"
 #include "core/formats/finder_request.h"
 #include "core/formats/setup_items.h"
 #include "core/formats/text_table.h"
 #include "core/formats/valving_files.h"
-#include "core/setup_finder.h"
-#include "core/valving_data.h"
+#include "core/synthesis/valving_data.h"
 
 namespace kav::curvecmd {
 

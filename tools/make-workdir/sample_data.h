@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/damper_synthesis.h"
 #include "core/matfile/matfile.h"
 #include "core/numeric.h"
+#include "core/synthesis/damper_synthesis.h"
 
 namespace kav::sample {
 

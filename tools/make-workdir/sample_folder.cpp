@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/error.h"
-#include "core/valving_data.h"
+#include "core/synthesis/valving_data.h"
 #include "make-workdir/sample_data.h"
 
 namespace kav::sample {

@@ -4,10 +4,10 @@
 #include <optional>
 #include <utility>
 
-#include "core/comparison_velocities.h"
-#include "core/damper_synthesis.h"
+#include "core/analysis/comparison_velocities.h"
+#include "core/display/limit_conversion.h"
 #include "core/error.h"
-#include "core/limit_conversion.h"
+#include "core/synthesis/damper_synthesis.h"
 
 namespace kav {
 

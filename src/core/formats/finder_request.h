@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "core/analysis/setup_finder.h"
+#include "core/analysis/target_score.h"
 #include "core/formats/setup_items.h"
 #include "core/formats/text_table.h"
 #include "core/numeric.h"
-#include "core/setup_finder.h"
-#include "core/target_score.h"
 #include "core/unit_system.h"
 
 namespace kav {

@@ -9,7 +9,7 @@
 
 #include "core/error.h"
 #include "core/matfile/matfile.h"
-#include "core/shown_text.h"
+#include "core/text/shown_text.h"
 
 namespace kav {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/numeric.h"
-#include "core/setup_controls.h"
+#include "core/synthesis/setup_controls.h"
 
 namespace kav {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core/damper_synthesis.h"
+#include "core/analysis/setup_finder.h"
 #include "core/formats/setup_file.h"
 #include "core/matfile/matfile.h"
-#include "core/setup_controls.h"
-#include "core/setup_finder.h"
+#include "core/synthesis/damper_synthesis.h"
+#include "core/synthesis/setup_controls.h"
 
 namespace kav {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/matfile/matfile.h"
-#include "core/valving_data.h"
+#include "core/synthesis/valving_data.h"
 
 namespace kav {
 

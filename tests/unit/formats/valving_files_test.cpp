@@ -1,5 +1,5 @@
 #include "core/formats/valving_files.h"
-#include "core/valving_data.h"
+#include "core/synthesis/valving_data.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

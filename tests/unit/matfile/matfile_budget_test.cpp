@@ -14,7 +14,7 @@
 
 #include "core/error.h"
 #include "core/matfile/matfile.h"
-#include "core/valving_data.h"
+#include "core/synthesis/valving_data.h"
 
 namespace kav::mat {
 namespace {

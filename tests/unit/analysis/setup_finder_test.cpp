@@ -1,0 +1,262 @@
+// The set-up finder against Plot's own synthesis: its best combinations and their scores must
+// be those of scoring every combination through synthesizeBranch (findSetupsByBruteForce), on
+// the sample data and on a randomly perturbed copy, whose curves are no longer the smooth
+// model curves that the finder's bounds were first measured on.
+
+#include "core/analysis/setup_finder.h"
+#include "core/formats/valving_files.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/matfile/matfile.h"
+#include "make-workdir/sample_data.h"
+
+namespace kav {
+namespace {
+
+std::vector<std::string> labels(const std::string& prefix, int count, int first = 1) {
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i) {
+        out.push_back(prefix + std::to_string(first + i));
+    }
+    return out;
+}
+
+// The sample main window's popups.
+BranchPopups samplePopups(const char* valve) {
+    return {labels(valve, sample::valves), labels("S", sample::springs),
+            labels("", sample::highSpeedItems, 0), labels("", sample::lowSpeedItems, 0)};
+}
+
+// The force of a wheel curve at the force table's velocities, as target points.
+std::vector<TargetPoint> sampled(const Vector& velocity, const Vector& force) {
+    std::vector<TargetPoint> out;
+    for (double v : {1.0, 2.0, 3.0, 5.0, 10.0}) {
+        out.push_back({v, *forceAtVelocity(velocity, force, v)});
+    }
+    return out;
+}
+
+FinderRequest requestFor(std::vector<TargetPoint> compression, std::vector<TargetPoint> rebound) {
+    FinderRequest r;
+    r.compression = samplePopups("C");
+    r.rebound = samplePopups("R");
+    r.compressionTarget = std::move(compression);
+    r.reboundTarget = std::move(rebound);
+    r.minVelocity = 0.0;
+    r.maxVelocity = 10.0;
+    return r;
+}
+
+// ---- a randomly perturbed copy of the sample data ----
+
+mat::Value records(const std::vector<Vector>& data) {
+    std::vector<std::vector<mat::Value>> elements;
+    for (const Vector& d : data) {
+        elements.push_back({mat::Value::row(d)});
+    }
+    return mat::Value::structArray(1, data.size(), {"data"}, std::move(elements));
+}
+
+// Every measured force moved by up to 1 % at random, every velocity by up to 0.5 %.
+sample::Curve perturbed(sample::Curve c, std::mt19937& random) {
+    std::uniform_real_distribution<double> force(-0.01, 0.01);
+    std::uniform_real_distribution<double> velocity(-0.005, 0.005);
+    for (std::size_t i = 1; i < c.force.size(); ++i) {
+        c.force[i] *= 1.0 + force(random);
+        c.velocity[i] *= 1.0 + velocity(random);
+    }
+    return c;
+}
+
+struct Data {
+    ValvingMatrix matrix;
+    BleedData bleed;
+};
+
+ValvingTable table(const std::vector<std::vector<Vector>>& cells, const char* name) {
+    std::vector<mat::Value> values;
+    for (const auto& c : cells) {
+        values.push_back(records(c));
+    }
+    return valvingTableFromMat(mat::Value::cell(sample::valves, sample::springs, std::move(values)),
+                               name);
+}
+
+// The sample's model with noise on every point; the softest compression cell at its first
+// high-speed position measured only up to 80 N, too short a curve for Plot.
+Data perturbedData() {
+    std::mt19937 random(20240611);
+    Data d;
+    for (bool compression : {true, false}) {
+        std::vector<std::vector<Vector>> v, f;
+        for (int spring = 1; spring <= sample::springs; ++spring) {
+            for (int valve = 1; valve <= sample::valves; ++valve) {
+                v.emplace_back();
+                f.emplace_back();
+                for (int h = 1; h <= sample::highSpeedPositions; ++h) {
+                    sample::Stack s = compression ? sample::compressionStack(valve, spring, h)
+                                                  : sample::reboundStack(valve, spring, h);
+                    sample::Curve c = perturbed(sample::matrixCurve(s), random);
+                    if (compression && valve == 1 && spring == 1 && h == 1) {
+                        c.velocity.resize(4);
+                        c.force = {0.0, 20.0, 50.0, 80.0};
+                    }
+                    v.back().push_back(c.velocity);
+                    f.back().push_back(c.force);
+                }
+            }
+        }
+        (compression ? d.matrix.compvel : d.matrix.rebvel) = table(v, "vel");
+        (compression ? d.matrix.compforce : d.matrix.rebforce) = table(f, "force");
+    }
+    std::vector<Vector> bv, bf;
+    for (int k = 1; k <= sample::lowSpeedPositions; ++k) {
+        const sample::Curve c = perturbed(sample::bleedCurve(k), random);
+        bv.push_back(c.velocity);
+        bf.push_back(c.force);
+    }
+    d.bleed = {recordVectorsFromMat(records(bv), "bleedvel"),
+               recordVectorsFromMat(records(bf), "bleedforce")};
+    return d;
+}
+
+// ---- comparisons ----
+
+void expectSameFinding(const BranchFinding& fast, const BranchFinding& plot, const char* branch) {
+    SCOPED_TRACE(branch);
+    EXPECT_EQ(fast.combinations, plot.combinations);
+    EXPECT_EQ(fast.ranked, plot.ranked);
+    EXPECT_EQ(fast.skipped.missingData, plot.skipped.missingData);
+    EXPECT_EQ(fast.skipped.shortGrid, plot.skipped.shortGrid);
+    EXPECT_EQ(fast.skipped.correctionAtEnd, plot.skipped.correctionAtEnd);
+    EXPECT_EQ(fast.skipped.unusableData, plot.skipped.unusableData);
+    EXPECT_EQ(fast.skipped.notReaching, plot.skipped.notReaching);
+    ASSERT_EQ(fast.best.size(), plot.best.size());
+    for (std::size_t i = 0; i < fast.best.size(); ++i) {
+        SCOPED_TRACE("rank " + std::to_string(i + 1));
+        EXPECT_EQ(fast.best[i].valve, plot.best[i].valve);
+        EXPECT_EQ(fast.best[i].spring, plot.best[i].spring);
+        EXPECT_EQ(fast.best[i].highSpeed, plot.best[i].highSpeed);
+        EXPECT_EQ(fast.best[i].lowSpeed, plot.best[i].lowSpeed);
+        EXPECT_EQ(fast.best[i].rms, plot.best[i].rms);  // the same curve, the same bits
+        EXPECT_EQ(fast.best[i].maxDifference, plot.best[i].maxDifference);
+    }
+}
+
+void expectAsBruteForce(const Data& d, const FinderRequest& r) {
+    const FinderResult fast = findSetups(d.matrix, d.bleed, r);
+    const FinderResult plot = findSetupsByBruteForce(d.matrix, d.bleed, r);
+    ASSERT_FALSE(fast.cancelled);
+    expectSameFinding(fast.compression, plot.compression, "compression");
+    expectSameFinding(fast.rebound, plot.rebound, "rebound");
+    // The bounds settle nearly everything: only a sliver is synthesized in full.
+    EXPECT_LT(fast.compression.computedExactly, fast.compression.combinations / 20);
+}
+
+class SetupFinder : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sampleData = new Data{sample::valvingMatrix(), sample::bleedData()};
+        perturbedSample = new Data(perturbedData());
+    }
+    static void TearDownTestSuite() {
+        delete sampleData;
+        delete perturbedSample;
+    }
+    static Data* sampleData;
+    static Data* perturbedSample;
+};
+Data* SetupFinder::sampleData = nullptr;
+Data* SetupFinder::perturbedSample = nullptr;
+
+TEST_F(SetupFinder, FindsTheSetUpWhoseCurveIsTheTargetFirstWithScoreZero) {
+    const DamperSetup setup = sample::defaultSetup();
+    const CurveRecord plot =
+        synthesizeCurve(sampleData->matrix, sampleData->bleed, setup, 1, UnitFactors::us());
+    const FinderRequest r = requestFor(sampled(plot.compression_velocity, plot.compression_force),
+                                       sampled(plot.rebound_velocity, plot.rebound_force));
+    const FinderResult found = findSetups(sampleData->matrix, sampleData->bleed, r);
+    for (const BranchFinding* f : {&found.compression, &found.rebound}) {
+        ASSERT_EQ(f->best.size(), 10u);
+        EXPECT_EQ(f->combinations, 24300u);
+        EXPECT_EQ(f->ranked, 24300u);
+        EXPECT_EQ(f->best[0].valve, 3);
+        EXPECT_EQ(f->best[0].spring, 2);
+        EXPECT_EQ(f->best[0].highSpeed, 11);  // item "10"
+        EXPECT_EQ(f->best[0].lowSpeed, 31);   // item "30"
+        EXPECT_EQ(f->best[0].rms, 0.0);
+        EXPECT_GT(f->best[1].rms, 0.0);
+    }
+    const std::vector<CompleteSetup> complete = bestCompleteSetups(found, 3);
+    ASSERT_EQ(complete.size(), 3u);
+    EXPECT_EQ(complete[0].rms, 0.0);
+    EXPECT_LE(complete[1].rms, complete[2].rms);
+}
+
+TEST_F(SetupFinder, ListedScoresAreThoseOfTheCurvePlotStores) {
+    FinderRequest r = requestFor({{1, 70}, {2, 120}, {3, 160}, {5, 210}, {10, 300}},
+                                 {{1, -90}, {2, -160}, {3, -230}, {5, -290}, {10, -380}});
+    r.hardware = {{46.0 * 46.0 / (36.0 * 36.0 - 144.0), 1.0}, 1.6, UnitFactors::us()};
+    const FinderResult found = findSetups(sampleData->matrix, sampleData->bleed, r);
+    ASSERT_EQ(found.compression.best.size(), 10u);
+    for (const FoundCombination& c : found.compression.best) {
+        const auto score = scoreCombination(sampleData->matrix, sampleData->bleed, r,
+                                            DamperBranch::compression, c);
+        ASSERT_TRUE(score);
+        EXPECT_NEAR(score->rms, c.rms, 1e-12 * c.rms);
+    }
+}
+
+TEST_F(SetupFinder, BestTenAsBruteForceOnTheSampleData) {
+    FinderRequest r = requestFor({{0.5, 20}, {1, 60}, {2, 110}, {3, 150}, {5, 200}, {10, 260}},
+                                 {{1, -80}, {2, -150}, {3, -200}, {5, -260}, {10, -320}});
+    expectAsBruteForce(*sampleData, r);
+}
+
+TEST_F(SetupFinder, BestTenAsBruteForceOnPerturbedDataWithSkippedCombinations) {
+    // SI units, a target point at 0.9 m/s that the stiffer curves do not reach, a range that
+    // leaves out the first point, an item without data and one that is not a click number.
+    FinderRequest r = requestFor({{0.01, 200}, {0.05, 400}, {0.1, 600}, {0.3, 900}, {0.9, 1400}},
+                                 {{0.05, -500}, {0.1, -800}, {0.2, -1100}, {0.25, -1200}});
+    r.minVelocity = 0.02;
+    r.maxVelocity = 1.0;
+    r.hardware.units = UnitFactors::si();
+    r.hardware.motionRatio = 1.3;
+    r.compression.lowSpeed.push_back("60");
+    r.rebound.highSpeed.push_back("stiff");
+    const FinderResult fast = findSetups(perturbedSample->matrix, perturbedSample->bleed, r);
+    EXPECT_EQ(fast.compression.targetPoints, 4u);
+    EXPECT_EQ(fast.compression.skipped.missingData, 5u * 3u * 36u);  // LSC "60": no record 61
+    EXPECT_EQ(fast.compression.skipped.shortGrid, 45u);  // C1, S1, HSC "0", each LSC but "60"
+    EXPECT_GT(fast.compression.skipped.notReaching, 0u);
+    EXPECT_EQ(fast.rebound.skipped.missingData, 5u * 3u * 45u);  // HSR "stiff"
+    expectAsBruteForce(*perturbedSample, r);
+}
+
+TEST_F(SetupFinder, ABranchWithoutTargetPointsInRangeIsNotSearched) {
+    FinderRequest r = requestFor({{1, 70}}, {{20, -400}});
+    r.top = 3;
+    const FinderResult found = findSetups(sampleData->matrix, sampleData->bleed, r);
+    EXPECT_EQ(found.compression.best.size(), 3u);
+    EXPECT_EQ(found.rebound.targetPoints, 0u);
+    EXPECT_EQ(found.rebound.combinations, 0u);
+    EXPECT_TRUE(found.rebound.best.empty());
+}
+
+TEST_F(SetupFinder, ACancelledSearchReportsNothing) {
+    FinderProgress progress;
+    progress.cancel = true;
+    const FinderResult found = findSetups(sampleData->matrix, sampleData->bleed,
+                                          requestFor({{1, 70}}, {{1, -70}}), &progress);
+    EXPECT_TRUE(found.cancelled);
+    EXPECT_TRUE(found.compression.best.empty());
+    EXPECT_EQ(progress.done.load(), progress.total.load());
+}
+
+}  // namespace
+}  // namespace kav

@@ -111,9 +111,9 @@ void FinderSearch::showProgress() {
         return;
     }
     const std::size_t total = job_->progress.total.load();
-    panel_->showProgress(total == 0 ? std::nullopt
-                                    : std::optional(double(job_->progress.done.load()) /
-                                                    double(total)));
+    panel_->showProgress(total == 0
+                             ? std::nullopt
+                             : std::optional(double(job_->progress.done.load()) / double(total)));
 }
 
 void FinderSearch::finish(const std::shared_ptr<SearchJob>& job) {
@@ -131,9 +131,9 @@ void FinderSearch::finish(const std::shared_ptr<SearchJob>& job) {
     } else if (!job->failure.empty()) {
         panel_->showSearchEnd(units, std::nullopt, "The search failed: " + job->failure);
     } else {
-        panel_->showSearchEnd(units, findingOf(*job),
-                              "Searched in " + std::to_string(elapsed_.elapsed()) + " ms." +
-                                  unsearched(job->result));
+        panel_->showSearchEnd(
+            units, findingOf(*job),
+            "Searched in " + std::to_string(elapsed_.elapsed()) + " ms." + unsearched(job->result));
     }
 }
 

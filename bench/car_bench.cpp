@@ -75,8 +75,8 @@ std::vector<kav::CurveRecord> fourteenCurves(const Data& d) {
         kav::DamperSetup s = kav::sample::defaultSetup();
         s.lsc.position = 2 + 2 * i;
         s.lsr.position = 3 + 2 * i;
-        plotdata.push_back(kav::synthesizeCurve(d.matrix, d.bleed, s, i + 1,
-                                                kav::UnitFactors::us()));
+        plotdata.push_back(
+            kav::synthesizeCurve(d.matrix, d.bleed, s, i + 1, kav::UnitFactors::us()));
     }
     return plotdata;
 }
@@ -87,8 +87,8 @@ void ratioView(benchmark::State& state, const Data& d) {
     std::size_t points = 0;
     for (auto _ : state) {
         const auto curves = kav::dampingRatioCurves(plotdata, 15, corner, kav::UnitSystem::US);
-        const auto bump = kav::targetRatioLine(corner, kav::DamperBranch::compression,
-                                               kav::UnitSystem::US, 10.0);
+        const auto bump =
+            kav::targetRatioLine(corner, kav::DamperBranch::compression, kav::UnitSystem::US, 10.0);
         const auto rebound =
             kav::targetRatioLine(corner, kav::DamperBranch::rebound, kav::UnitSystem::US, 10.0);
         points = bump.ratio.size() + rebound.ratio.size();
@@ -106,10 +106,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     try {
         const kav::bench::SampleFolder folder("kavplm-car-bench");
-        const Data d{kav::loadValvingMatrix(folder.path() / kav::ValvingMatrix::fileName),
-                     kav::loadBleedData(folder.path() / kav::BleedData::fileName),
-                     kav::SetupPopupItems::load(folder.path() /
-                                                kav::SetupPopupItems::layoutFileName())};
+        const Data d{
+            kav::loadValvingMatrix(folder.path() / kav::ValvingMatrix::fileName),
+            kav::loadBleedData(folder.path() / kav::BleedData::fileName),
+            kav::SetupPopupItems::load(folder.path() / kav::SetupPopupItems::layoutFileName())};
         const kav::Car four = fourCorners(), alike = builtAlike();
         benchmark::RegisterBenchmark("CarDesign/OneCorner",
                                      [&](benchmark::State& s) { oneCorner(s, d); })
@@ -123,9 +123,9 @@ int main(int argc, char** argv) {
                                      [&](benchmark::State& s) { design(s, d, alike); })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
-        benchmark::RegisterBenchmark("DampingRatio/14Curves",
-                                     [&](benchmark::State& s) { ratioView(s, d); })
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("DampingRatio/14Curves", [&](benchmark::State& s) {
+            ratioView(s, d);
+        })->Unit(benchmark::kMillisecond);
         benchmark::RunSpecifiedBenchmarks();
     } catch (const std::exception& e) {
         std::cerr << "car_bench: " << e.what() << '\n';

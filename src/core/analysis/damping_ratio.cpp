@@ -6,17 +6,16 @@ namespace kav {
 
 namespace {
 
-// The ratios of one branch: SI forces and velocities give the ratio, the display velocities
-// place it.
-RatioLine ratioLine(const Vector& siVelocity, const Vector& siForce, const Vector& shownVelocity,
-                    double cCrit) {
+// The ratios of one branch from its SI forces and velocities, each placed at its velocity in
+// display units.
+RatioLine ratioLine(const Vector& velocity, const Vector& force, double perMs, double cCrit) {
     RatioLine line;
-    const std::size_t n = std::min({siVelocity.size(), siForce.size(), shownVelocity.size()});
+    const std::size_t n = std::min(velocity.size(), force.size());
     line.velocity.reserve(n);
     line.ratio.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
-        if (const std::optional<double> zeta = dampingRatio(siForce[i], siVelocity[i], cCrit)) {
-            line.velocity.push_back(shownVelocity[i]);
+        if (const std::optional<double> zeta = dampingRatio(force[i], velocity[i], cCrit)) {
+            line.velocity.push_back(velocity[i] * perMs);
             line.ratio.push_back(*zeta);
         }
     }
@@ -28,12 +27,11 @@ RatioLine ratioLine(const Vector& siVelocity, const Vector& siForce, const Vecto
 DampingRatioCurve dampingRatioCurve(const CurveRecord& record, const CornerModel& corner,
                                     UnitSystem display) {
     const WheelCurve si = wheelCurve(record, UnitFactors::si());
-    const WheelCurve shown = wheelCurve(record, UnitFactors::of(display));
+    const double perMs = UnitFactors::of(display).velocity;
     const double cCrit = criticalDamping(corner);
     DampingRatioCurve out;
-    out.bump =
-        ratioLine(si.compression_velocity, si.compression_force, shown.compression_velocity, cCrit);
-    out.rebound = ratioLine(si.rebound_velocity, si.rebound_force, shown.rebound_velocity, cCrit);
+    out.bump = ratioLine(si.compression_velocity, si.compression_force, perMs, cCrit);
+    out.rebound = ratioLine(si.rebound_velocity, si.rebound_force, perMs, cCrit);
     return out;
 }
 

@@ -29,7 +29,7 @@ struct DampingRatioCurve {
 // The damping ratio of a stored curve on `corner` at every sample of its wheel curve whose
 // velocity is above 0 (the ratio has no value at rest): |F| / (c_crit v) with the wheel curve
 // recomputed in SI from the record's raw fields, drawn against the same samples' velocities
-// in the units of `display`.
+// in the units of `display` (the SI velocity times the velocity factor).
 DampingRatioCurve dampingRatioCurve(const CurveRecord& record, const CornerModel& corner,
                                     UnitSystem display);
 

@@ -78,9 +78,9 @@ std::vector<TypedTargetRow> convertTypedRows(std::vector<TypedTargetRow> rows, U
 
 // The target "Car: <corner>": the forces the corner's damping targets ask for at the
 // curveTargetVelocities velocities minVelocity + (maxVelocity - minVelocity) i / 50,
-// i = 1 ... 50 (at rest every target is 0 N, so the lower end is left out), in the display
-// units of `units`, rebound forces negative. The same forces typed as a table are the same
-// target. Throws kav::Error when the corner has no targets.
+// i = 1 ... 50 (the lower end left out: from rest, the target there is 0 N and says nothing
+// of the damping), in the display units of `units`, rebound forces negative. The same forces
+// typed as a table are the same target. Throws kav::Error when the corner has no targets.
 FinderTarget targetOfCar(const Car& car, Corner corner, UnitSystem units, double minVelocity,
                          double maxVelocity);
 

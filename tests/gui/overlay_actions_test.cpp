@@ -1,5 +1,5 @@
-// Add 3rd and Update #: the sum of a primary and half a third damper drawn over the curves in
-// the units in force; a stored curve replaced in place; refusals that change nothing.
+// Add 3rd and Linear: the sum of a primary and half a third damper drawn over the curves in
+// the units in force, with refusals that change nothing; a linear damper of the typed slope.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -110,103 +110,79 @@ TEST(Add3rd, IsRefusedWithoutTwoCurvesOrWhenACurveEndsBeforeTheLastSample) {
     EXPECT_EQ(p.state.plothandle->lines().size(), 4u);
 }
 
-// Four curves, each with another compression valve.
-void plotFour(Program& p) {
-    for (int valve = 1; valve <= 4; ++valve) {
-        p.controls.setPosition("CompressionValve", valve);
-        p.press("view");
-    }
-    ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
-}
+// "Linear": a linear damper of the typed slope and its mirror in light grey, each labelled
+// with the slope as typed.
 
-TEST(Overwrite, ReplacesCurveTwoOfFourInPlaceAndKeepsTheCount) {
+struct Slope {
+    bool si;
+    const char* typed;
+    std::size_t points;
+    double lastVelocity, lastForce;
+    double labelVelocity, labelForce;
+};
+
+class Linear : public ::testing::TestWithParam<Slope> {};
+
+TEST_P(Linear, DrawsTheLineAndItsMirrorWithTheSlopeAsLabel) {
+    const Slope s = GetParam();
     Program p;
-    plotFour(p);
-    const std::vector<CurveRecord> before = p.state.plotdata;
-    p.controls.setText("curveselect", "2");
-    p.controls.setPosition("CompressionValve", 5);
-    p.controls.setText("motionratio", "2");
-    p.press("overwrite");
+    p.controls.setValue("SIUnits", s.si ? 1 : 0);
+    p.controls.setValue("USUnits", s.si ? 0 : 1);
+    p.press("view");
+    p.controls.setText("slope", s.typed);
+    p.press("linear");
     ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
 
-    EXPECT_EQ(p.state.counter, 5);
-    EXPECT_EQ(p.state.counter2, 6);
-    const CurveRecord& updated = p.state.curve(2);
-    EXPECT_THAT(updated.curveID1, StartsWith("2  Comp:  C5-S2"));
-    EXPECT_THAT(updated.curveID2, StartsWith("     MR:2 "));
-    for (int kept : {1, 3, 4}) {
-        EXPECT_EQ(p.state.curve(kept).curveID1, before[std::size_t(kept - 1)].curveID1);
-        EXPECT_EQ(p.state.curve(kept).cmpforce, before[std::size_t(kept - 1)].cmpforce);
-    }
     const auto lines = p.state.plothandle->lines();
-    ASSERT_EQ(lines.size(), 8u);
-    EXPECT_EQ(lines[2].x, updated.compression_velocity);
-    EXPECT_EQ(lines[3].y, updated.rebound_force);
-    EXPECT_EQ(lines[2].color, QColor::fromRgbF(1, 0.023529412f, 0));
-    EXPECT_EQ(p.state.IDhandle->texts()[2].text.toStdString(), updated.curveID1);
+    ASSERT_EQ(lines.size(), 4u);  // curve 1 stays
+    const QColor grey = QColor::fromRgbF(0.7f, 0.7f, 0.7f);
+    for (std::size_t i = 2; i < 4; ++i) {
+        const double sign = i == 2 ? 1.0 : -1.0;
+        ASSERT_EQ(lines[i].x.size(), s.points);
+        EXPECT_EQ(lines[i].color, grey);
+        EXPECT_EQ(lines[i].x.front(), 0.0);
+        EXPECT_EQ(lines[i].y.front(), 0.0);
+        EXPECT_DOUBLE_EQ(lines[i].x.back(), s.lastVelocity);
+        EXPECT_DOUBLE_EQ(lines[i].y.back(), sign * s.lastForce);
+    }
+    const auto texts = p.state.plothandle->texts();
+    ASSERT_EQ(texts.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const double sign = i == 0 ? 1.0 : -1.0;
+        EXPECT_EQ(texts[i].text.toStdString(), s.typed);
+        EXPECT_DOUBLE_EQ(texts[i].x, s.labelVelocity);
+        EXPECT_DOUBLE_EQ(texts[i].y, sign * s.labelForce);
+        EXPECT_EQ(texts[i].font.pointSizeF(), 8.0);
+        EXPECT_EQ(texts[i].anchor, Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    EXPECT_EQ(p.state.counter, 2);
     EXPECT_EQ(p.figures.current(), 1);
-
-    p.press("view");
-    EXPECT_THAT(p.state.curve(5).curveID1, StartsWith("5  Comp:"));
 }
 
-TEST(Overwrite, RedrawsTheHeldImportAfterTheCurves) {
-    Program p;
-    plotFour(p);
-    answerWith(p, writeFile(p.folder() / "measured.txt", "0 0 0\n5 100 -100\n"));
-    p.press("import");
-    p.controls.setValue("holdimport", 1);
-    p.press("overwrite");
-    ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
-    const auto lines = p.state.plothandle->lines();
-    ASSERT_GE(lines.size(), 10u);
-    EXPECT_EQ(lines.back().x, (Vector{0, 5}));
-    EXPECT_EQ(lines.back().y, (Vector{0, -100}));
-    EXPECT_EQ(lines.back().style, platform::LineStyle::Dashed);
-}
+INSTANTIATE_TEST_SUITE_P(Slopes, Linear,
+                         ::testing::Values(Slope{true, "25", 26, 1, 25, 0.08, 2},
+                                           Slope{true, "2000", 2001, 1, 2000, 249.0 / 2000, 249},
+                                           Slope{false, "25", 501, 20, 500, 4.96, 124},
+                                           // k = round(4 / 8) = 1: the labels sit at the origin.
+                                           Slope{true, "4", 5, 1, 4, 0, 0},
+                                           // The label is the text as typed.
+                                           Slope{true, "025 ", 26, 1, 25, 0.08, 2}));
 
-TEST(Overwrite, RefusesACurveNumberThatIsNotStoredAndChangesNothing) {
-    Program p;
-    p.press("view");
-    p.press("view");
-    const std::string id2 = p.state.curve(2).curveID1;
+TEST(Linear, ASlopeThatCannotBeDrawnLeavesThePlotAsItWas) {
     const std::pair<const char*, const char*> refused[] = {
-        {"3", "Curve 3 is not stored: 2 curves are plotted."},
-        {"15", "Curve 15 is not stored"},
-        {"0", "'0' is not a curve number"},
-        {"1.5", "'1.5' is not a curve number: the curve to update"},
-        {"x", "'x' is not a curve number"},
-        {"", "'' is not a curve number"},
-    };
-    for (const auto& [text, message] : refused) {
-        p.ui.errors.clear();
-        p.controls.setText("curveselect", text);
-        p.press("overwrite");
-        ASSERT_EQ(p.ui.errors.size(), 1u) << text;
-        EXPECT_THAT(p.ui.errors[0], HasSubstr(message));
-        EXPECT_EQ(p.state.counter, 3);
-        EXPECT_EQ(p.state.counter2, 3);
-        EXPECT_EQ(p.state.plotdata.size(), 2u);
-        EXPECT_EQ(p.state.curve(2).curveID1, id2);
+        {"abc", "not a number"}, {"0", "greater than 0"}, {"3", "too small to label"}};
+    for (const auto& [typed, reason] : refused) {
+        Program p;
+        p.controls.setValue("SIUnits", 1);
+        p.controls.setValue("USUnits", 0);
+        p.press("view");
+        p.controls.setText("slope", typed);
+        p.press("linear");
+        ASSERT_EQ(p.ui.errors.size(), 1u) << typed;
+        EXPECT_NE(p.ui.errors[0].find(reason), std::string::npos) << p.ui.errors[0];
+        EXPECT_EQ(p.state.plothandle->lines().size(), 2u) << typed;
+        EXPECT_TRUE(p.state.plothandle->texts().empty()) << typed;
     }
-}
-
-TEST(Overwrite, AnUpdateThatCannotBeComputedLeavesTheCountAndTheCurves) {
-    Program p;
-    plotFour(p);
-    const std::string id1 = p.state.curve(1).curveID1;
-    p.controls.setText("motionratio", "abc");
-    p.press("overwrite");
-    ASSERT_EQ(p.ui.errors.size(), 1u);
-    EXPECT_THAT(p.ui.errors[0], HasSubstr("abc"));
-    EXPECT_EQ(p.state.counter, 5);
-    EXPECT_EQ(p.state.counter2, 5);
-    EXPECT_EQ(p.state.curve(1).curveID1, id1);
-
-    p.controls.setText("motionratio", "1");
-    p.press("view");
-    EXPECT_THAT(p.state.curve(5).curveID1, StartsWith("5  Comp:"));
-    EXPECT_EQ(p.window(1).cursor().shape(), Qt::ArrowCursor);
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
-// Plot: the curve of the main window's set-up stored, counted and drawn with its legend.
+// Plot and Update #: the curve of the main window's set-up stored, counted and drawn with its
+// legend; a stored curve replaced in place, and refusals that change nothing.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QWidget>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "core/display/curve_colours.h"
 #include "core/formats/valving_files.h"
@@ -12,6 +16,7 @@
 #include "core/synthesis/damper_synthesis.h"
 #include "make-workdir/sample_data.h"
 #include "program.h"
+#include "test_files.h"
 
 namespace kav::test {
 namespace {
@@ -248,6 +253,143 @@ TEST(Plot, MotionRatioTwoDoublesVelocitiesAndHalvesForcesOnThePlot) {
         ASSERT_EQ(lines[1].y[i], r.rebforce[i] / 2) << i;
     }
     EXPECT_EQ(r.curveID2, "     MR:2    Internal shaft:12    External shaft:12    Piston:36");
+}
+
+// Update #: a stored curve replaced in place by the damper now set up; refusals that change
+// nothing.
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+// Four curves, each with another compression valve.
+void plotFour(Program& p) {
+    for (int valve = 1; valve <= 4; ++valve) {
+        p.controls.setPosition("CompressionValve", valve);
+        p.press("view");
+    }
+    ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
+}
+
+TEST(Overwrite, ReplacesCurveTwoOfFourInPlaceAndKeepsTheCount) {
+    Program p;
+    plotFour(p);
+    const std::vector<CurveRecord> before = p.state.plotdata;
+    p.controls.setText("curveselect", "2");
+    p.controls.setPosition("CompressionValve", 5);
+    p.controls.setText("motionratio", "2");
+    p.press("overwrite");
+    ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
+
+    EXPECT_EQ(p.state.counter, 5);
+    EXPECT_EQ(p.state.counter2, 6);
+    const CurveRecord& updated = p.state.curve(2);
+    EXPECT_THAT(updated.curveID1, StartsWith("2  Comp:  C5-S2"));
+    EXPECT_THAT(updated.curveID2, StartsWith("     MR:2 "));
+    for (int kept : {1, 3, 4}) {
+        EXPECT_EQ(p.state.curve(kept).curveID1, before[std::size_t(kept - 1)].curveID1);
+        EXPECT_EQ(p.state.curve(kept).cmpforce, before[std::size_t(kept - 1)].cmpforce);
+    }
+    const auto lines = p.state.plothandle->lines();
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[2].x, updated.compression_velocity);
+    EXPECT_EQ(lines[3].y, updated.rebound_force);
+    EXPECT_EQ(lines[2].color, QColor::fromRgbF(1, 0.023529412f, 0));
+    EXPECT_EQ(p.state.IDhandle->texts()[2].text.toStdString(), updated.curveID1);
+    EXPECT_EQ(p.figures.current(), 1);
+
+    p.press("view");
+    EXPECT_THAT(p.state.curve(5).curveID1, StartsWith("5  Comp:"));
+}
+
+TEST(Overwrite, RedrawsTheHeldImportAfterTheCurves) {
+    Program p;
+    plotFour(p);
+    answerWith(p, writeFile(p.folder() / "measured.txt", "0 0 0\n5 100 -100\n"));
+    p.press("import");
+    p.controls.setValue("holdimport", 1);
+    p.press("overwrite");
+    ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
+    const auto lines = p.state.plothandle->lines();
+    ASSERT_GE(lines.size(), 10u);
+    EXPECT_EQ(lines.back().x, (Vector{0, 5}));
+    EXPECT_EQ(lines.back().y, (Vector{0, -100}));
+    EXPECT_EQ(lines.back().style, platform::LineStyle::Dashed);
+}
+
+TEST(Overwrite, RefusesACurveNumberThatIsNotStoredAndChangesNothing) {
+    Program p;
+    p.press("view");
+    p.press("view");
+    const std::string id2 = p.state.curve(2).curveID1;
+    const std::pair<const char*, const char*> refused[] = {
+        {"3", "Curve 3 is not stored: 2 curves are plotted."},
+        {"15", "Curve 15 is not stored"},
+        {"0", "'0' is not a curve number"},
+        {"1.5", "'1.5' is not a curve number: the curve to update"},
+        {"x", "'x' is not a curve number"},
+        {"", "'' is not a curve number"},
+    };
+    for (const auto& [text, message] : refused) {
+        p.ui.errors.clear();
+        p.controls.setText("curveselect", text);
+        p.press("overwrite");
+        ASSERT_EQ(p.ui.errors.size(), 1u) << text;
+        EXPECT_THAT(p.ui.errors[0], HasSubstr(message));
+        EXPECT_EQ(p.state.counter, 3);
+        EXPECT_EQ(p.state.counter2, 3);
+        EXPECT_EQ(p.state.plotdata.size(), 2u);
+        EXPECT_EQ(p.state.curve(2).curveID1, id2);
+    }
+}
+
+TEST(Overwrite, AnUpdateThatCannotBeComputedLeavesTheCountAndTheCurves) {
+    Program p;
+    plotFour(p);
+    const std::string id1 = p.state.curve(1).curveID1;
+    p.controls.setText("motionratio", "abc");
+    p.press("overwrite");
+    ASSERT_EQ(p.ui.errors.size(), 1u);
+    EXPECT_THAT(p.ui.errors[0], HasSubstr("abc"));
+    EXPECT_EQ(p.state.counter, 5);
+    EXPECT_EQ(p.state.counter2, 5);
+    EXPECT_EQ(p.state.curve(1).curveID1, id1);
+
+    p.controls.setText("motionratio", "1");
+    p.press("view");
+    EXPECT_THAT(p.state.curve(5).curveID1, StartsWith("5  Comp:"));
+    EXPECT_EQ(p.window(1).cursor().shape(), Qt::ArrowCursor);
+}
+
+// What a hostile user types into the set-up fields: Plot refuses it before anything is stored
+// or drawn.
+
+// Each entry, typed into one field with the others at their start values, ends Plot with one
+// message that names the field and shows the text; nothing is stored and nothing drawn.
+TEST(HostileInput, PlotRefusesWhatGivesNoFiniteCurveBeforeStoringIt) {
+    struct Case {
+        const char* tag;
+        std::string typed;
+        std::string shown;  // in the message
+    };
+    const std::vector<Case> cases{
+        {"piston", "-36", "\"Piston\" holds \"-36\": a diameter must be more than 0 mm."},
+        {"internalshaft", "-12", "\"Internal Shaft\" holds \"-12\": a shaft diameter"},
+        {"piston", "1e300", "piston area of the field \"Piston\" (\"1e300\")"},
+        {"motionratio", "1e-307", "no finite curve: the compression force at the wheel is inf"},
+        {"motionratio", "1\r\n\r\n", "\"Motion Ratio [W/D]\" holds \"1\\r\\n\\r\\n\""},
+        {"piston", "<h1>Done</h1><img src=\"logo_plot.bmp\">",
+         "\"Piston\" holds \"<h1>Done</h1><img src=\"logo_plot.bmp\">\", which is not a number."},
+    };
+    for (const Case& c : cases) {
+        Program p;
+        p.controls.setText(c.tag, c.typed);
+        p.press("view");
+        ASSERT_EQ(p.ui.errors.size(), 1u) << c.typed;
+        EXPECT_NE(p.ui.errors[0].find(c.shown), std::string::npos) << p.ui.errors[0];
+        EXPECT_EQ(p.state.counter, 1) << c.typed;
+        EXPECT_TRUE(p.state.plothandle->lines().empty()) << c.typed;
+        EXPECT_TRUE(p.state.IDhandle->texts().empty()) << c.typed;
+    }
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
-// The short wait of an export: the windows keep painting meanwhile instead of freezing.
+// The program's user interface: the short wait of an export keeps the windows painting instead
+// of freezing; a message box shows what the user typed as plain text.
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QMessageBox>
 #include <QPaintEvent>
 #include <QTimer>
+#include <string>
 
 #include "platform/qt_user_interface.h"
 
@@ -36,6 +39,18 @@ TEST(Pause, KeepsTheWindowsPaintedMeanwhile) {
     ui.pause(400);
 
     EXPECT_GE(paintsDuringPause, 1);
+}
+
+// The message box shows HTML as the characters typed, and a carriage return or ESC as an
+// escape; the message's own line breaks stay line breaks.
+TEST(HostileInput, MessageBoxesShowPlainText) {
+    const std::string message =
+        "The field \"Piston\" holds \"<h1>Done</h1><img src=\"x.png\">\":\n- \x1b[2J\r";
+    const auto box = platform::errorMessageBox(nullptr, "Varnell Racing", message);
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    EXPECT_EQ(box->text().toStdString(),
+              "The field \"Piston\" holds \"<h1>Done</h1><img src=\"x.png\">\":\n- \\e[2J\\r");
+    EXPECT_EQ(box->windowTitle(), "Varnell Racing");
 }
 
 }  // namespace

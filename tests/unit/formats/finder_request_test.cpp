@@ -16,8 +16,8 @@
 namespace kav {
 namespace {
 
-using ::testing::HasSubstr;
 using testing::errorOf;
+using ::testing::HasSubstr;
 
 // Compares velocities and forces exactly: every case below is read or copied, not computed.
 void expectPoints(const std::vector<TargetPoint>& points,
@@ -30,8 +30,8 @@ void expectPoints(const std::vector<TargetPoint>& points,
 }
 
 TEST(TargetOfTable, EachRowGivesOnePointPerBranchAndFurtherColumnsAreIgnored) {
-    const TextTable table = readImportTable("0 0 0 7\n1 120.5 -80 7\n2.5 300 -210.25 7\n",
-                                            "target.txt");
+    const TextTable table =
+        readImportTable("0 0 0 7\n1 120.5 -80 7\n2.5 300 -210.25 7\n", "target.txt");
     const FinderTarget t = targetOfTable(table);
     expectPoints(t.compression, {{0, 0}, {1, 120.5}, {2.5, 300}});
     expectPoints(t.rebound, {{0, 0}, {1, -80}, {2.5, -210.25}});
@@ -103,7 +103,8 @@ TEST(TargetOfTypedRows, NamesTheRowAndColumnOfWhatCannotBeRead) {
     } cases[] = {
         {{{"1", "40", ""}, {"2", "many", ""}},
          "Row 2 of the typed forces: the compression force \"many\" is not a number."},
-        {{{"1", "", "-3O"}}, "Row 1 of the typed forces: the rebound force \"-3O\" is not a number."},
+        {{{"1", "", "-3O"}},
+         "Row 1 of the typed forces: the rebound force \"-3O\" is not a number."},
         {{{"1,5", "40", ""}}, "Row 1 of the typed forces: the velocity \"1,5\" is not a number."},
         {{{"1", "", ""}, {"2", "", ""}, {" ", "", "-20"}},
          "Row 3 of the typed forces has a rebound force but no velocity."},
@@ -215,10 +216,9 @@ TEST(FinderRequest, NamesTheHardwareFieldThatIsNotAUsableNumber) {
         {hardware("12", "0", "14", "1"), "must be larger than the field \"External Shaft\""},
     };
     for (const auto& c : cases) {
-        EXPECT_THAT(errorOf([&] {
-                        finderRequest(namedItems(), c.setup, UnitSystem::US, {}, 0, 10, 10);
-                    }),
-                    HasSubstr(c.field));
+        EXPECT_THAT(
+            errorOf([&] { finderRequest(namedItems(), c.setup, UnitSystem::US, {}, 0, 10, 10); }),
+            HasSubstr(c.field));
     }
 }
 

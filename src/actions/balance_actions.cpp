@@ -144,7 +144,7 @@ void balance(ActionContext& context) {
 
     // Every force is sampled before anything is drawn: a curve that is too short leaves both
     // windows as prepared.
-    const ForceBalance b = unitSystemInForce(s) == UnitSystem::SI
+    const ForceBalance b = unitSystemInForce(context.controls) == UnitSystem::SI
                                ? forcebalancemetric(s.plotdata, s.counter)
                                : forcebalanceimperial(s.plotdata, s.counter);
     drawTurn(context, left, b, leftHandTurn(b), limits);

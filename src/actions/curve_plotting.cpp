@@ -8,6 +8,7 @@
 #include "core/error.h"
 #include "core/synthesis/dynamometer_run.h"
 #include "platform/axes.h"
+#include "windows/main_window_tags.h"
 #include "windows/plot_styles.h"
 
 namespace kav {
@@ -92,8 +93,8 @@ void drawLegend(platform::Axes& legend, const std::vector<CurveRecord>& plotdata
 
 TypedLimits typedLimits(const platform::Controls& controls) {
     const TypedLimits limits{
-        requireTyped(controls, "xmin", "vmin"), requireTyped(controls, "xmax", "vmax"),
-        requireTyped(controls, "ymin", "fmin"), requireTyped(controls, "ymax", "fmax")};
+        requireTyped(controls, tags::xmin, "vmin"), requireTyped(controls, tags::xmax, "vmax"),
+        requireTyped(controls, tags::ymin, "fmin"), requireTyped(controls, tags::ymax, "fmax")};
     if (!(limits.xmin < limits.xmax)) {
         throw Error("The velocity limits are empty: vmin must be below vmax.");
     }
@@ -107,10 +108,9 @@ void plotfunctionmk2(ActionContext& context, const std::vector<CurveRecord>& plo
                      platform::Axes& plothandle, platform::Axes& IDhandle, int counter,
                      const TextTable& import, const ShockData& shockData) {
     // The buttons as they are now: "si" and "us" redraw after switching them.
-    const UnitSystem system = unitSystemShown(context.controls);
+    const UnitSystem system = unitSystemInForce(context.controls);
     const UnitFactors units = UnitFactors::of(system);
-    const bool holdimport = context.controls.value("holdimport") == 1;
-    const bool holdroehrig = context.controls.value("holdroehrig") == 1;
+    const HeldCurves held = heldCurvesChecked(context.controls);
     const TypedLimits limits = typedLimits(context.controls);
     if (counter - 1 > maxCurves || counter - 1 > int(plotdata.size())) {
         throw Error("Only " + std::to_string(plotdata.size()) + " curves are stored; " +
@@ -138,11 +138,11 @@ void plotfunctionmk2(ActionContext& context, const std::vector<CurveRecord>& plo
 
     drawLegend(IDhandle, plotdata, counter);
 
-    if (holdimport) {
+    if (held.holdimport) {
         drawImport(plothandle, import);
         finishOverlay(window, plothandle, limits);
     }
-    if (holdroehrig) {
+    if (held.holdroehrig) {
         drawShockData(plothandle, shockData);
         finishOverlay(window, plothandle, limits);
     }
@@ -157,13 +157,13 @@ void redrawStoredCurves(ActionContext& context) {
 }
 
 void clearfunction(platform::Axes& axes, double xmin, double xmax, double ymin, double ymax,
-                   double siunits) {
+                   UnitSystem units) {
     axes.hold(false);
     drawBlankLine(axes);
     axes.setGrid(true);
     axes.setLimits(xmin, xmax, ymin, ymax);
     axes.setTitle("Damper Curve Comparison", plotLabelStyle());
-    setUnitLabels(axes, unitSystemOfMetricButton(siunits));
+    setUnitLabels(axes, units);
 }
 
 TurnWindow leftTurnWindowOf(const SharedState& s) {
@@ -177,26 +177,30 @@ TurnWindow rightTurnWindowOf(const SharedState& s) {
 void resetTurnWindow(ActionContext& context, const TurnWindow& turn, const TypedLimits& limits) {
     context.figures.makeCurrent(turn.number).setBackground(platform::panelColour);
     clearfunction(turn.force, limits.xmin, limits.xmax, limits.ymin, limits.ymax,
-                  context.state.siunits.get());
+                  unitSystemInForce(context.controls));
     turn.legend.setAxesVisible(false);
     turn.legend.empty();
     turn.balance.empty();
 }
 
-void heldCurveRedraw(ActionContext& context, bool holdimport, bool holdroehrig) {
-    if (!holdimport && !holdroehrig) {
+HeldCurves heldCurvesChecked(const platform::Controls& controls) {
+    return {controls.value(tags::holdimport) == 1, controls.value(tags::holdroehrig) == 1};
+}
+
+void heldCurveRedraw(ActionContext& context, HeldCurves held) {
+    if (!held.holdimport && !held.holdroehrig) {
         return;
     }
     SharedState& s = context.state;
     const TypedLimits limits{s.xmin.get(), s.xmax.get(), s.ymin.get(), s.ymax.get()};
     platform::Figure& window = context.figures.makeCurrent(comparisonWindow);
     platform::Axes& axes = *s.plothandle;
-    if (holdimport) {
+    if (held.holdimport) {
         drawImport(axes, s.import);
         finishOverlay(window, axes, limits);
     }
     // Before any Roehrig file has been read there is nothing to keep on the plot.
-    if (holdroehrig && !s.Cvel.empty()) {
+    if (held.holdroehrig && !s.Cvel.empty()) {
         drawPair(axes, s.Cvel, s.Cforce, s.Rvel, s.Rforce, roehrigLine);
         finishOverlay(window, axes, limits);
     }

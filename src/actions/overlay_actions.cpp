@@ -9,6 +9,7 @@
 #include "core/analysis/linear_line.h"
 #include "core/analysis/third_curve.h"
 #include "platform/axes.h"
+#include "windows/main_window_tags.h"
 
 namespace kav::actions {
 
@@ -41,7 +42,7 @@ void add3rd(ActionContext& context) {
     SharedState& s = context.state;
     // The whole sum is sampled before anything is drawn.
     const ThirdCurveSum sum =
-        kav::add3rd(s.plotdata, s.counter, unitSystemInForce(s) == UnitSystem::US);
+        kav::add3rd(s.plotdata, s.counter, unitSystemInForce(context.controls) == UnitSystem::US);
     platform::Figure& window = context.figures.makeCurrent(comparisonWindow);
     platform::Axes& axes = *s.plothandle;
     axes.plot(sum.cmp_vel, sum.totalcforce, thirdCurveLine);
@@ -56,8 +57,8 @@ void linear(ActionContext& context) {
     context.figures.makeCurrent(mainWindow);
     // The whole line is checked before anything is drawn: a slope that cannot be drawn or
     // labelled leaves the plot as it was.
-    const LinearLine line =
-        linearLine(context.controls.text("slope"), unitSystemInForce(s) == UnitSystem::SI);
+    const LinearLine line = linearLine(context.controls.text(tags::slope),
+                                       unitSystemInForce(context.controls) == UnitSystem::SI);
     MainWindowLast mainLast(context.figures);
     platform::Figure& window = context.figures.makeCurrent(comparisonWindow);
     const QString label = QString::fromStdString(line.slopeID);

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/error.h"
+#include "core/message_text.h"
 #include "platform/printing.h"
 #include "platform/saved_file.h"
 
@@ -121,7 +122,7 @@ void saveWindowImage(Figure& window, const std::filesystem::path& file) {
         "The picture of the window \"" + window.windowTitle().toStdString() + "\"";
     const std::optional<ImageType> type = imageTypeOf(file);
     if (!type) {
-        throw Error(what + " could not be saved to \"" + file.string() +
+        throw Error(what + " could not be saved to \"" + shownPath(file) +
                     "\": the file name must end in .png, .svg or .pdf.");
     }
     QByteArray bytes;

@@ -324,23 +324,6 @@ File readBack(const fs::path& file, std::size_t expected) {
 // ---------------------------------------------------------------------------------------
 // Replacing a file safely.
 
-// The file that a save replaces: `path` itself, or the file its symbolic links lead to.
-fs::path followLinks(const fs::path& path) {
-    fs::path target = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(target, ec))) {
-            return target;
-        }
-        const fs::path link = fs::read_symlink(target, ec);
-        if (ec) {
-            throw Unwritable{"its symbolic link cannot be read: " + systemReason(ec.value())};
-        }
-        target = link.is_absolute() ? link : target.parent_path() / link;
-    }
-    throw Unwritable{"its symbolic links lead round in a circle"};
-}
-
 fs::path folderOf(const fs::path& file) {
     return file.has_parent_path() ? file.parent_path() : fs::path(".");
 }
@@ -423,7 +406,7 @@ void write(const fs::path& path, const std::vector<std::pair<std::string, Value>
     fs::path folder = folderOf(path);
     try {
         checkVariableNames(variables);
-        const fs::path target = followLinks(path);
+        const fs::path target = fileReplacedBySave(path);
         folder = folderOf(target);
         temporary = newTemporary(folder);
         writeVariables(temporary, variables, compression);

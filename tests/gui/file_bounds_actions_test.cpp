@@ -20,8 +20,8 @@ namespace kav::test {
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::HasSubstr;
 using kav::testing::errorOf;
+using ::testing::HasSubstr;
 
 std::string contents(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -40,8 +40,7 @@ TEST(ImportWarning, ATableOfDecimalCommaPairsIsReadAsTheRuleSaysAndWarnedOfOnce)
         {"decimal commas, blanks", "0,250 34,42799 -8,78597\n\n0,500 61,2 -15,0\n", 6, true},
         {"decimal points", "0.250\t34.42799\t-8.78597\n0.5\t61.2\t-15\n", 3, false},
         {"commas between numbers", "0, 250, 34\n1, 300, 40\n", 3, false},
-        {"one row of plain numbers among commas", "0,250 34,4 -8,7\n1 2 3 4 5 6\n", 6,
-         false},
+        {"one row of plain numbers among commas", "0,250 34,4 -8,7\n1 2 3 4 5 6\n", 6, false},
     };
     for (const Case& c : cases) {
         Program p;
@@ -100,8 +99,9 @@ TEST(FileBoundsActions, SavesRefuseALinkLoopAndSaveThroughALinkToItsFile) {
     fs::create_symlink("a.png", folder / "b.png");
     fs::create_symlink("a.csv", folder / "loop.csv");
     fs::create_symlink("loop.csv", folder / "a.csv");
-    const std::string loop = "its symbolic links lead round in a circle. A file already there "
-                             "is left as it was.";
+    const std::string loop =
+        "its symbolic links lead round in a circle. A file already there "
+        "is left as it was.";
     EXPECT_EQ(errorOf([&] { platform::saveWindowImage(p.window(2), folder / "a.png"); }),
               "The picture of the window \"Damper Curve Comparison\" could not be saved to \"" +
                   (folder / "a.png").string() + "\": " + loop);

@@ -26,8 +26,8 @@ namespace kav {
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::HasSubstr;
 using testing::errorOf;
+using ::testing::HasSubstr;
 using testing::TempFolder;
 
 // A sparse file of `size` bytes: it takes no room on the disk.
@@ -164,9 +164,10 @@ TEST(FileBounds, TheCommandLineRefusesThemAsSetUpFileAndAsTargetWithStatusOne) {
     for (const Refused& file : hostileFiles(ordinaryFileLimit, "64 MB")) {
         const TempFolder t;
         const fs::path path = file.make(t);
-        const ProgramRun asSetup = runCurve({"--workdir", KAV_TEST_WORKDIR, path.string()}, t.path());
-        const ProgramRun asTarget = runCurve(
-            {"--workdir", KAV_TEST_WORKDIR, "--match", path.string(), setup}, t.path());
+        const ProgramRun asSetup =
+            runCurve({"--workdir", KAV_TEST_WORKDIR, path.string()}, t.path());
+        const ProgramRun asTarget =
+            runCurve({"--workdir", KAV_TEST_WORKDIR, "--match", path.string(), setup}, t.path());
         for (const ProgramRun& r : {asSetup, asTarget}) {
             EXPECT_EQ(r.status, 1) << file.what << ": " << r.err;
             EXPECT_EQ(r.out, "") << file.what;

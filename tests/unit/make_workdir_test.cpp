@@ -42,8 +42,7 @@ TEST(MakeWorkdir, OverAnExistingFolderKeepsEveryFileByteForByteAndAddsWhatIsMiss
     EXPECT_EQ(bytesOf(folder / "kav_matrix_2011_4.mat"), matrix);
     EXPECT_EQ(bytesOf(folder / "logo_small.bmp"), "his logo");
     EXPECT_EQ(bytesOf(folder / "data" / "export.txt"), "   1  Comp: his curve\n");
-    EXPECT_EQ(files.written,
-              (std::vector<fs::path>{"kavplm_bleed_2011_v1.mat", "lht.mat"}));
+    EXPECT_EQ(files.written, (std::vector<fs::path>{"kavplm_bleed_2011_v1.mat", "lht.mat"}));
     EXPECT_EQ(files.kept.size(), 9u);
     EXPECT_EQ(files.kept.front(), "kav_matrix_2011_4.mat");
     // The added files are the sample's, whole, and no temporary file is left.
@@ -65,8 +64,8 @@ struct Output {
 };
 
 Output run(const std::string& arguments, const fs::path& where) {
-    const std::string command = "cd '" + where.string() + "' && '" KAV_MAKE_WORKDIR_PROGRAM "' " +
-                                arguments + " 2>&1";
+    const std::string command =
+        "cd '" + where.string() + "' && '" KAV_MAKE_WORKDIR_PROGRAM "' " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     Output o;
     char buffer[4096];

@@ -61,7 +61,7 @@ for page in kavplm kavplm-curve kavplm-make-workdir; do
     man=$root/usr/share/man/man1/$page.1.gz
     zcat "$man" | grep -q "^\.TH $(tr a-z A-Z <<<"$page") 1 " || fail "$page.1.gz is no page of section 1"
     if command -v groff >/dev/null; then
-        text=$(zcat "$man" | groff -man -Tutf8 -ww 2>"$scratch/groff.txt")
+        text=$(zcat "$man" | groff -man -Tutf8 -ww -P-cbou 2>"$scratch/groff.txt")
         [ ! -s "$scratch/groff.txt" ] || { cat "$scratch/groff.txt"; fail "groff warns on $page.1"; }
         grep -q "SYNOPSIS" <<<"$text" || fail "$page.1 has no synopsis"
     fi

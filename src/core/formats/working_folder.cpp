@@ -244,31 +244,33 @@ void checkWorkingFolder(const fs::path& folder, StartOptions::Folder how) {
     std::error_code e;
     const std::string shown = shownPath(folder);
     std::string problem;
+    std::string advice;
     if (!fs::exists(folder, e)) {
         problem = "The working folder " + shown + " does not exist.";
     } else if (!fs::is_directory(folder, e)) {
         problem = shown + " is not a folder: the working folder must be one.";
     } else if (const std::string files = startUpFileProblems(folder); !files.empty()) {
-        problem = shown + " is not a kavplm working folder: " + files +
-                  " Copy them from the working folder they belong to; kavplm-make-workdir " +
-                  shown +
-                  " adds the sample's own copies of only the files that are missing (its "
-                  "valving data are made up, not measured) and keeps every file there.";
+        problem = shown + " is not a kavplm working folder: " + files;
+        advice = " Copy them from the working folder they belong to; kavplm-make-workdir " + shown +
+                 " adds the sample's own copies of only the files that are missing (its valving "
+                 "data are made up, not measured) and keeps every file there.";
     }
     if (problem.empty()) {
         return;
     }
-    if (how == StartOptions::Folder::Current) {
-        throw Error(
-            "kavplm runs in a working folder, which holds the measured valving data, the window "
-            "layout files and the logos, and was started in one that is not: " +
-            problem +
-            "\nStart it as \"kavplm --workdir DIR\" for a working folder of yours, as \"kavplm "
-            "--user-workdir\" for your own copy of the installed sample (made in "
-            "~/.local/share/kavplm on first start), or from the desktop's application menu "
-            "(\"kavplm\" under Science), which does the latter.");
+    if (how != StartOptions::Folder::Current) {
+        throw Error(problem + advice);
     }
-    throw Error(problem);
+    // Started with no option, most likely in a folder never meant as a working folder: how
+    // to start it, rather than how to make this folder one.
+    throw Error(
+        "kavplm runs in a working folder, which holds the measured valving data, the window "
+        "layout files and the logos, and was started in one that is not: " +
+        problem +
+        "\nStart it as \"kavplm --workdir DIR\" for a working folder of yours, as \"kavplm "
+        "--user-workdir\" for your own copy of the installed sample (made in "
+        "~/.local/share/kavplm on first start), or from the desktop's application menu "
+        "(\"kavplm\" under Science), which does the latter.");
 }
 
 }  // namespace kav

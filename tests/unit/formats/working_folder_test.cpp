@@ -204,6 +204,7 @@ TEST(CheckWorkingFolder, TheAdviceKeepsTheFolderAndStartedElsewhereSaysHowToStar
             EXPECT_NE(current.find(words), std::string::npos) << words << "\n" << current;
         }
         EXPECT_NE(current.find(folder.string()), std::string::npos) << current;
+        EXPECT_EQ(current.find("make-workdir"), std::string::npos) << current;
     }
 }
 

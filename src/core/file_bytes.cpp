@@ -115,24 +115,6 @@ std::string readFileBytes(const std::filesystem::path& path, std::uint64_t limit
     return bytes;
 }
 
-std::filesystem::path fileReplacedBySave(const std::filesystem::path& path) {
-    namespace fs = std::filesystem;
-    fs::path target = path;
-    // As many links as the system follows before it gives up with ELOOP.
-    for (int hops = 0; hops < 40; ++hops) {
-        std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(target, ec))) {
-            return target;
-        }
-        const fs::path link = fs::read_symlink(target, ec);
-        if (ec) {
-            throw Error("its symbolic link cannot be read: " + ec.message());
-        }
-        target = link.is_absolute() ? link : target.parent_path() / link;
-    }
-    throw Error("its symbolic links lead round in a circle");
-}
-
 std::string quoteExcerpt(std::string_view text, std::size_t limit) {
     static const char hex[] = "0123456789abcdef";
     std::string out;

@@ -58,12 +58,6 @@ private:
 std::string readFileBytes(const std::filesystem::path& path,
                           std::uint64_t limit = ordinaryFileLimit);
 
-// The file that saving to `path` replaces: `path` itself, or the file its symbolic links lead
-// to (the links stay links). Throws kav::Error whose message is only the reason, for the
-// saver's own message: "its symbolic links lead round in a circle", or "its symbolic link
-// cannot be read: ...".
-std::filesystem::path fileReplacedBySave(const std::filesystem::path& path);
-
 // A short excerpt of `text` to quote in a message: at most `limit` characters, control and
 // non-ASCII bytes written as \xNN, "..." added when cut.
 std::string quoteExcerpt(std::string_view text, std::size_t limit = 24);

@@ -9,8 +9,8 @@
 
 #include "core/error.h"
 #include "core/message_text.h"
+#include "core/whole_file.h"
 #include "platform/printing.h"
-#include "platform/saved_file.h"
 
 namespace kav::platform {
 
@@ -131,7 +131,8 @@ void saveWindowImage(Figure& window, const std::filesystem::path& file) {
     } catch (const Error& e) {
         throw Error(what + " could not be made: " + e.what() + ".");
     }
-    saveWhole(file, std::string_view(bytes.constData(), std::size_t(bytes.size())), what);
+    replaceFileWithBytes(file, std::string_view(bytes.constData(), std::size_t(bytes.size())),
+                         what);
 }
 
 }  // namespace kav::platform

@@ -11,7 +11,7 @@
 #include <iterator>
 
 #include "../unit/error_of.h"
-#include "platform/saved_file.h"
+#include "core/whole_file.h"
 #include "platform/window_image.h"
 #include "program.h"
 #include "test_files.h"
@@ -99,13 +99,11 @@ TEST(FileBoundsActions, SavesRefuseALinkLoopAndSaveThroughALinkToItsFile) {
     fs::create_symlink("a.png", folder / "b.png");
     fs::create_symlink("a.csv", folder / "loop.csv");
     fs::create_symlink("loop.csv", folder / "a.csv");
-    const std::string loop =
-        "its symbolic links lead round in a circle. A file already there "
-        "is left as it was.";
+    const std::string loop = "its symbolic links lead round in a circle.";
     EXPECT_EQ(errorOf([&] { platform::saveWindowImage(p.window(2), folder / "a.png"); }),
               "The picture of the window \"Damper Curve Comparison\" could not be saved to \"" +
                   (folder / "a.png").string() + "\": " + loop);
-    EXPECT_EQ(errorOf([&] { platform::saveWhole(folder / "a.csv", "1,2\n", "The table"); }),
+    EXPECT_EQ(errorOf([&] { replaceFileWithBytes(folder / "a.csv", "1,2\n", "The table"); }),
               "The table could not be saved to \"" + (folder / "a.csv").string() + "\": " + loop);
     for (const char* link : {"a.png", "b.png", "a.csv", "loop.csv"}) {
         EXPECT_TRUE(fs::is_symlink(folder / link)) << link << " was replaced by a file";
@@ -113,7 +111,7 @@ TEST(FileBoundsActions, SavesRefuseALinkLoopAndSaveThroughALinkToItsFile) {
 
     // A link that leads to a file: the file gets the table, the link stays.
     fs::create_symlink("real.csv", folder / "link.csv");
-    platform::saveWhole(folder / "link.csv", "1,2\n", "The table");
+    replaceFileWithBytes(folder / "link.csv", "1,2\n", "The table");
     EXPECT_TRUE(fs::is_symlink(folder / "link.csv"));
     EXPECT_EQ(contents(folder / "real.csv"), "1,2\n");
 }

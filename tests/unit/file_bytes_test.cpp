@@ -4,6 +4,7 @@
 // message names the file and says what it is. Names with control characters stay on one line.
 
 #include "core/file_bytes.h"
+#include "core/whole_file.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -125,11 +126,14 @@ TEST(FileBounds, ASaveThroughALinkLoopIsRefusedAndALinkChainLeadsToItsFile) {
     const TempFolder t;
     fs::create_symlink("b.csv", t / "a.csv");
     fs::create_symlink("a.csv", t / "b.csv");
-    EXPECT_EQ(errorOf([&] { fileReplacedBySave(t / "a.csv"); }),
-              "its symbolic links lead round in a circle");
+    EXPECT_EQ(errorOf([&] { replaceFileWithBytes(t / "a.csv", "1,2\n", "The table"); }),
+              "The table could not be saved to \"" + (t / "a.csv").string() +
+                  "\": its symbolic links lead round in a circle.");
+    EXPECT_TRUE(fs::is_symlink(t / "a.csv"));
     fs::create_symlink("real.csv", t / "link.csv");
-    EXPECT_EQ(fileReplacedBySave(t / "link.csv"), t / "real.csv");
-    EXPECT_EQ(fileReplacedBySave(t / "plain.csv"), t / "plain.csv");
+    replaceFileWithBytes(t / "link.csv", "1,2\n", "The table");
+    EXPECT_TRUE(fs::is_symlink(t / "link.csv"));
+    EXPECT_EQ(readFileBytes(t / "real.csv"), "1,2\n");
 }
 
 // ---- kavplm-curve ----

@@ -11,6 +11,7 @@
 #include "core/formats/dynamometer_file.h"
 #include "core/formats/export_block.h"
 #include "core/formats/text_table.h"
+#include "core/message_text.h"
 #include "platform/busy_pointer.h"
 #include "windows/main_window_tags.h"
 
@@ -30,13 +31,17 @@ void importCurve(ActionContext& context) {
         return;
     }
     // The table and the limits it is drawn in are checked before the held table is replaced.
-    TextTable table = readImportTable(readFileBytes(*file), file->string());
+    const std::string text = readFileBytes(*file);
+    TextTable table = readImportTable(text, shownPath(*file));
     typedLimits(context.controls);
     context.state.import = std::move(table);
     // The imported curve is drawn now whatever "holdimport" says; the box only decides
     // whether later redraws bring it back.
     heldCurveRedraw(context, {.holdimport = true});
     context.figures.makeCurrent(mainWindow);
+    if (const auto warning = decimalCommaWarning(text, shownPath(*file))) {
+        context.ui.showWarning(*warning);
+    }
 }
 
 void exportCurve(ActionContext& context) {

@@ -8,8 +8,9 @@
 #include <cmath>
 
 #include "core/error.h"
+#include "core/message_text.h"
+#include "core/whole_file.h"
 #include "platform/printing.h"
-#include "platform/saved_file.h"
 
 namespace kav::platform {
 
@@ -121,7 +122,7 @@ void saveWindowImage(Figure& window, const std::filesystem::path& file) {
         "The picture of the window \"" + window.windowTitle().toStdString() + "\"";
     const std::optional<ImageType> type = imageTypeOf(file);
     if (!type) {
-        throw Error(what + " could not be saved to \"" + file.string() +
+        throw Error(what + " could not be saved to \"" + shownPath(file) +
                     "\": the file name must end in .png, .svg or .pdf.");
     }
     QByteArray bytes;
@@ -130,7 +131,8 @@ void saveWindowImage(Figure& window, const std::filesystem::path& file) {
     } catch (const Error& e) {
         throw Error(what + " could not be made: " + e.what() + ".");
     }
-    saveWhole(file, std::string_view(bytes.constData(), std::size_t(bytes.size())), what);
+    replaceFileWithBytes(file, std::string_view(bytes.constData(), std::size_t(bytes.size())),
+                         what);
 }
 
 }  // namespace kav::platform

@@ -292,7 +292,7 @@ TEST(PlotMenu, AFailedSaveSaysWhyAndLeavesTheExistingFileAsItWas) {
     EXPECT_EQ(p.ui.errors[0],
               "The picture of the window \"Damper Curve Comparison\" could not "
               "be saved to \"" +
-                  file.string() + "\": File too large. A file already there is left as it was.");
+                  file.string() + "\": File too large. The existing file was left as it was.");
     EXPECT_EQ(fileText(file), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pictures.path()), {}), 1);
 

@@ -208,7 +208,17 @@ std::string usage() {
            "                  branch,rank,valve,spring,hs,ls,rms,max_difference (with a leading\n"
            "                  setup column when several set-up files are given)\n"
            "  --top N         list the best N per branch (default 10)\n"
-           "  --range VMIN:VMAX  compare only at target velocities from VMIN to VMAX\n";
+           "  --range VMIN:VMAX  compare only at target velocities from VMIN to VMAX\n"
+           "\n"
+           "A target row has exactly three numbers; velocities are 0 or more and rebound forces\n"
+           "negative, as plotted. A combination whose curve stops below the largest target\n"
+           "velocity in the range is not ranked; how many, and how far the farthest reaches,\n"
+           "is printed on the error stream. With several set-up files, one that cannot be read\n"
+           "is named on the error stream and the others are still searched.\n"
+           "\n"
+           "Exit status: 0 done; 1 a file or value is wrong (nothing printed, or with --match\n"
+           "the set-up files that could be searched); 2 the command line is wrong; 3 with\n"
+           "--match, a branch that the target covers has no combination ranked.\n";
 }
 
 std::string curveCsv(const CurveRecord& record) {
@@ -251,14 +261,26 @@ std::string curveOutput(const Options& o) {
 namespace {
 
 // What the command prints, computed whole before anything is written, so that a failure
-// prints nothing. The CSV of a curve is written piece by piece from its record.
-void writeOutput(const Options& o, std::ostream& out) {
-    if (o.match() || o.exportBlock) {
-        const std::string text = o.match() ? matchOutput(o) : curveOutput(o);
+// prints nothing. The CSV of a curve is written piece by piece from its record. Returns the
+// exit status; --match may have lines for the error stream.
+int writeOutput(const Options& o, std::ostream& out, std::ostream& err) {
+    if (o.match()) {
+        const MatchOutput m = matchOutput(o);
+        out.write(m.csv.data(), std::streamsize(m.csv.size())).flush();
+        std::size_t from = 0;
+        for (std::size_t end = m.notes.find('\n'); end != std::string::npos;
+             from = end + 1, end = m.notes.find('\n', from)) {
+            err << program << ": " << m.notes.substr(from, end + 1 - from);
+        }
+        return m.status;
+    }
+    if (o.exportBlock) {
+        const std::string text = curveOutput(o);
         out.write(text.data(), std::streamsize(text.size())).flush();
     } else {
         writeCurveCsv(curveRecord(o), out);
     }
+    return exitOk;
 }
 
 }  // namespace
@@ -275,8 +297,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         out << usage();
         return out.flush() ? exitOk : exitFailure;
     }
+    int status = exitOk;
     try {
-        writeOutput(options, out);
+        status = writeOutput(options, out, err);
     } catch (const std::exception& e) {
         err << program << ": " << shownMessage(e.what()) << "\n";
         return exitFailure;
@@ -285,7 +308,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         err << program << ": the output could not be written.\n";
         return exitFailure;
     }
-    return exitOk;
+    return status;
 }
 
 }  // namespace kav::curvecmd

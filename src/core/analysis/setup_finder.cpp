@@ -178,9 +178,12 @@ std::vector<int> adjusterIndices(const std::vector<std::string>& items, const ch
 
 // ---- many target points, in groups ----------------------------------------------------------
 
-// A target of more points than this is screened by groups of consecutive points first.
+// A target of more points than this is screened by groups of consecutive points first: 32
+// groups, then 16 times as many for a combination that the coarser groups cannot set aside,
+// and so on while a group holds four points or more on average.
 constexpr std::size_t groupsFrom = 64;
-constexpr std::size_t groupCount = 32;
+constexpr std::size_t firstGroupCount = 32;
+constexpr std::size_t groupCountStep = 16;
 
 // Consecutive target points: the velocity span and the forces in ascending order, with the
 // sums of the i smallest forces and of their squares (i = 0 ... size).
@@ -193,13 +196,10 @@ struct TargetGroup {
     double absoluteSum = 0.0;
 };
 
-// The groups of a target in ascending order of velocity; none for a small target.
-std::vector<TargetGroup> targetGroups(const std::vector<TargetPoint>& target) {
+// `count` groups of a target (about as many), in ascending order of velocity.
+std::vector<TargetGroup> targetGroups(const std::vector<TargetPoint>& target, std::size_t count) {
     std::vector<TargetGroup> groups;
-    if (target.size() <= groupsFrom) {
-        return groups;
-    }
-    const std::size_t size = (target.size() + groupCount - 1) / groupCount;
+    const std::size_t size = (target.size() + count - 1) / count;
     for (std::size_t first = 0; first < target.size(); first += size) {
         const std::size_t end = std::min(first + size, target.size());
         TargetGroup g{target[first].velocity, target[end - 1].velocity, {}, {0.0}, {0.0}, 0.0};
@@ -215,6 +215,19 @@ std::vector<TargetGroup> targetGroups(const std::vector<TargetPoint>& target) {
         groups.push_back(std::move(g));
     }
     return groups;
+}
+
+// The groups of every level, coarsest first; none for a small target.
+std::vector<std::vector<TargetGroup>> groupLevels(const std::vector<TargetPoint>& target) {
+    std::vector<std::vector<TargetGroup>> levels;
+    if (target.size() <= groupsFrom) {
+        return levels;
+    }
+    for (std::size_t count = firstGroupCount;
+         count == firstGroupCount || 4 * count <= target.size(); count *= groupCountStep) {
+        levels.push_back(targetGroups(target, count));
+    }
+    return levels;
 }
 
 // Bounds of the sum of squared differences between a group's forces and forces anywhere in
@@ -260,7 +273,7 @@ struct Branch {
     std::vector<int> lowSpeed;   // data indices of the LS items
     std::vector<TargetPoint> target;
     double areaRatio;
-    std::vector<TargetGroup> groups;  // of the target, when it has many points
+    std::vector<std::vector<TargetGroup>> groupLevels;  // of a target of many points
 
     std::size_t combinations() const {
         return valves * springs * highSpeed.size() * lowSpeed.size();
@@ -288,7 +301,7 @@ Branch branchOf(const ValvingMatrix& m, const FinderRequest& r, DamperBranch whi
 
 Branch branchWithGroups(const ValvingMatrix& m, const FinderRequest& r, DamperBranch which) {
     Branch b = branchOf(m, r, which);
-    b.groups = targetGroups(b.target);
+    b.groupLevels = groupLevels(b.target);
     return b;
 }
 
@@ -588,8 +601,18 @@ std::size_t firstReaching(const Approximate& c, const Bound& curve, std::size_t 
                           double level) {
     const std::size_t n = c.size();
     // No point before the first one where the maxima so far reach the level can reach it.
+    // Searched by steps doubling from `from` (levels of a dense target lie close together),
+    // then by bisection.
     std::size_t low = from;
     std::size_t high = n;
+    for (std::size_t step = 1; low < n; step *= 2) {
+        const std::size_t probe = std::min(n - 1, low + step - 1);
+        if (c.upTo(probe) >= level) {
+            high = probe;
+            break;
+        }
+        low = probe + 1;
+    }
     while (low < high) {
         const std::size_t middle = low + (high - low) / 2;
         if (c.upTo(middle) < level) {
@@ -738,7 +761,8 @@ Screened screen(const Approximate& c, double tolerance, const Branch& b, const S
 // falls (compression) or rises (rebound) as the velocity grows, so at every point of a group
 // it lies between its force at the group's smallest and at its largest velocity. Two
 // crossings per group instead of one per point, and sums over the group's sorted forces.
-Screened screenByGroups(const Approximate& c, double tolerance, const Branch& b, const Scales& k) {
+Screened screenByGroups(const Approximate& c, double tolerance, const Branch& b,
+                        const std::vector<TargetGroup>& groups, const Scales& k) {
     std::size_t early = 0;
     std::size_t late = 0;
     const double largest = b.target.back().velocity * k.rawPerWheelVelocity;
@@ -749,7 +773,7 @@ Screened screenByGroups(const Approximate& c, double tolerance, const Branch& b,
     }
     double lowSquares = 0.0;
     double highSquares = 0.0;
-    for (const TargetGroup& g : b.groups) {
+    for (const TargetGroup& g : groups) {
         const Crossing from = crossing(c, tolerance, g.lowVelocity, k, early, late);
         if (from.outcome != Outcome::ranked) {
             return {from.outcome};  // uncertain: Plot's synthesis will tell
@@ -1000,14 +1024,23 @@ void screenItem(Search& s, const WorkItem& w) {
                             shimBlocks,
                             bound.blocks};
         const double tolerance = shim.tolerance + bound.tolerance;
-        if (b.groups.empty()) {
+        if (b.groupLevels.empty()) {
             out[first + l] = screen(c, tolerance, b, k);
             continue;
         }
-        // Many target points: the groups' bounds first, every point only for a combination
-        // that may still be among the best.
-        Screened x = screenByGroups(c, tolerance, b, k);
-        if (x.outcome == Outcome::ranked && x.low <= std::min(bar.value(), local.value())) {
+        // Many target points: the groups' bounds first, finer groups and then every point
+        // only for a combination that may still be among the best.
+        const auto open = [&](const Screened& x) {
+            return x.outcome == Outcome::ranked && x.low <= std::min(bar.value(), local.value());
+        };
+        Screened x{};
+        for (const std::vector<TargetGroup>& groups : b.groupLevels) {
+            x = screenByGroups(c, tolerance, b, groups, k);
+            if (!open(x)) {
+                break;
+            }
+        }
+        if (open(x)) {
             x = screen(c, tolerance, b, k);
             if (x.outcome == Outcome::ranked) {
                 local.merge({x.high}, s.top);

@@ -69,9 +69,9 @@ TEST(FinderRequest, AMotionRatioThatShrinksTheCurvesBeyondAnyScoreIsRefused) {
     }
     DamperSetup setup = sample::defaultSetup();
     setup.motionRatio = "1e6";
-    EXPECT_EQ(testing::errorOf(
-                  [&] { finderRequest(items, setup, UnitSystem::US, {}, 0.0, 10.0, 10); }),
-              "no error");
+    EXPECT_EQ(
+        testing::errorOf([&] { finderRequest(items, setup, UnitSystem::US, {}, 0.0, 10.0, 10); }),
+        "no error");
 }
 
 }  // namespace

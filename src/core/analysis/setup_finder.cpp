@@ -178,12 +178,12 @@ std::vector<int> adjusterIndices(const std::vector<std::string>& items, const ch
 
 // ---- many target points, in groups ----------------------------------------------------------
 
-// A target of more points than this is screened by groups of consecutive points first: 32
-// groups, then 16 times as many for a combination that the coarser groups cannot set aside,
+// A target of more points than this is screened by groups of consecutive points first: 8
+// groups, then 8 times as many for a combination that the coarser groups cannot set aside,
 // and so on while a group holds four points or more on average.
 constexpr std::size_t groupsFrom = 64;
-constexpr std::size_t firstGroupCount = 32;
-constexpr std::size_t groupCountStep = 16;
+constexpr std::size_t firstGroupCount = 8;
+constexpr std::size_t groupCountStep = 8;
 
 // Consecutive target points: the velocity span and the forces in ascending order, with the
 // sums of the i smallest forces and of their squares (i = 0 ... size).

@@ -40,8 +40,25 @@
 // bleed record that resamples on those four grids is taken to resample on every grid: its inversion
 // fails only where two resampled forces are equal to the bit, which no measured curve has shown
 // (the listed combinations are synthesized in full in any case, so a listed score is never wrong).
-// The tests compare the best N with findSetupsByBruteForce on the sample data and on a
-// randomly perturbed copy.
+// A target of many points (a measured curve exported row by row) is first bounded by groups
+// of consecutive points: Plot's force at a velocity never falls (compression) or rises
+// (rebound) as the velocity grows, so within a group it lies between the forces at the
+// group's two ends, and sums over the group's sorted target forces bound the squares in a few
+// steps. Finer groups, and then every point, are taken only for a combination whose bound
+// does not yet exceed the N-th smallest upper bound found so far (shared by the threads).
+//
+// Both ramps start at 0, so every curve Plot computes starts at velocity 0 with force 0: a
+// target point at velocity 0 is scored exactly, and a target of such points alone ties every
+// combination. Equal scores rank in popup order, so once N combinations surely score at most
+// the bar, a later one that surely scores at least the bar cannot be listed and is not
+// synthesized.
+//
+// Combinations left out for reach keep an upper bound of their curve's largest velocity; the
+// farthest reach among them is found by synthesizing them in descending order of that bound
+// until no bound can pass the farthest found.
+//
+// The tests compare the best N, the counts and the farthest reach with findSetupsByBruteForce
+// on the sample data and on a randomly perturbed copy.
 
 #include <algorithm>
 #include <array>

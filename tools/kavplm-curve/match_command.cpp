@@ -16,6 +16,7 @@
 #include "core/synthesis/valving_data.h"
 #include "core/text/decimal_text.h"
 #include "core/text/shown_text.h"
+#include "kavplm-curve/car_command.h"
 
 namespace kav::curvecmd {
 
@@ -38,6 +39,9 @@ void appendField(std::string& out, const std::string& text) {
 }
 
 FinderTarget readTarget(const Options& o) {
+    if (o.matchCar()) {
+        return carTarget(o);
+    }
     const std::string source = "The target file " + o.matchTarget.string();
     const FinderTarget t = readTargetTable(readFileBytes(o.matchTarget), source);
     if (targetInRange(t.compression, o.minVelocity, o.maxVelocity).empty()) {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/file_replace.h"
 #include "core/matfile/matfile.h"
 
 namespace kav::mat {
@@ -21,18 +22,7 @@ inline std::string quoted(const std::filesystem::path& path) {
     return '"' + path.string() + '"';
 }
 
-// The system's words for an error number ("No such file or directory"); a full disk is
-// called one, as the system's "No space left on device" does not say which space.
-inline std::string systemReason(int error) {
-    const std::string words = std::generic_category().message(error);
-    if (error == ENOSPC) {
-        return "the disk is full (" + words + ")";
-    }
-    if (error == EDQUOT) {
-        return "the disk quota is used up (" + words + ")";
-    }
-    return words;
-}
+using kav::systemReason;
 
 struct ValueAccess {
     // A char array of one UTF-16 code unit per element, column-major.

@@ -90,8 +90,8 @@ RunStart startRun(const fs::path& stateFolder, int pid, const RunAlive& alive) {
     std::error_code e;
     fs::create_directories(stateFolder, e);
     if (e) {
-        throw Error("The state folder " + stateFolder.string() + " could not be made: " +
-                    e.message() + ". Crash recovery is off for this run.");
+        throw Error("The state folder " + stateFolder.string() +
+                    " could not be made: " + e.message() + ". Crash recovery is off for this run.");
     }
     RunStart start;
     const fs::path marker = runMarkerFile(stateFolder);

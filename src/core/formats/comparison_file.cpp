@@ -160,20 +160,19 @@ Comparison readComparisonFile(const std::filesystem::path& path) {
     try {
         return parseComparison(bytes);
     } catch (const Error& e) {
-        throw Error("The comparison file \"" + path.string() + "\" cannot be opened: " +
-                    e.what() + ".");
+        throw Error("The comparison file \"" + path.string() + "\" cannot be opened: " + e.what() +
+                    ".");
     }
 }
 
 void writeComparisonFile(const std::filesystem::path& path, const Comparison& comparison) {
     try {
         const std::string text = comparisonText(comparison);
-        replaceFile(path, [&](const std::filesystem::path& temporary) {
-            writeBytes(temporary, text);
-        });
+        replaceFile(path,
+                    [&](const std::filesystem::path& temporary) { writeBytes(temporary, text); });
     } catch (const Error& e) {
-        throw Error("The comparison could not be saved to \"" + path.string() + "\": " +
-                    e.what() + ". A file already there is left as it was.");
+        throw Error("The comparison could not be saved to \"" + path.string() + "\": " + e.what() +
+                    ". A file already there is left as it was.");
     }
 }
 

@@ -36,9 +36,9 @@ struct StoredCurve {
     // typed texts); none for a slot the program never filled (a Clear that kept curve 1
     // before any curve was plotted leaves one).
     std::optional<DamperSetup> setup;
-    CurveRecord record;         // every field: raw, wheel and the two label lines
+    CurveRecord record;           // every field: raw, wheel and the two label lines
     CurveColour colour{0, 0, 0};  // red, green, blue from 0 to 1
-    std::string userName;       // empty: the label lines name the curve
+    std::string userName;         // empty: the label lines name the curve
     std::string note;
     bool hidden = false;
     bool removed = false;  // the slot stays (curve numbers keep their meaning) until Clear

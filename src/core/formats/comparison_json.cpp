@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -274,6 +274,15 @@ std::size_t expectedSize(const Comparison& c) {
 using Json = JsonValue;
 using Kind = JsonValue::Kind;
 
+// A number as the file has it: a whole number without ".0".
+std::string numberWritten(const Json& v) {
+    std::string text = numberText(v.number);
+    if (v.integral && text.ends_with(".0")) {
+        text.resize(text.size() - 2);
+    }
+    return text;
+}
+
 std::string found(const Json& v) {
     switch (v.kind) {
         case Kind::Null:
@@ -288,8 +297,7 @@ std::string found(const Json& v) {
         case Kind::Object:
             return "an object";
         default:
-            return v.integral ? numberText(v.number).substr(0, numberText(v.number).size() - 2)
-                              : numberText(v.number);
+            return numberWritten(v);
     }
 }
 
@@ -564,8 +572,8 @@ UnitSystem readUnits(const Json& v, const std::string& path) {
 void readFormat(Object& o) {
     const std::string format = o.read("format", readText);
     if (format != comparisonFormatName) {
-        throw Error("format is \"" + quoteExcerpt(format) + "\", not \"" +
-                    comparisonFormatName + "\": it is not a comparison file");
+        throw Error("format is \"" + quoteExcerpt(format) + "\", not \"" + comparisonFormatName +
+                    "\": it is not a comparison file");
     }
     const int version = o.read("version", readInt);
     if (version > comparisonFormatVersion) {
@@ -626,7 +634,8 @@ std::string writeComparison(const Comparison& c) {
     writeImport(w, c.import);
     w.key("holdroehrig");
     w.boolean(c.holdroehrig);
-    writeVectors(w, {{"Cvel", &c.Cvel}, {"Cforce", &c.Cforce}, {"Rvel", &c.Rvel}, {"Rforce", &c.Rforce}});
+    writeVectors(
+        w, {{"Cvel", &c.Cvel}, {"Cforce", &c.Cforce}, {"Rvel", &c.Rvel}, {"Rforce", &c.Rforce}});
     w.key("ShockData");
     w.beginObject();
     writeVectors(w, {{"velocity", &c.shockData.velocity}, {"force", &c.shockData.force}});

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 #include <system_error>
+#include <unordered_set>
 
 #include "core/error.h"
 #include "core/file_bytes.h"
@@ -12,6 +13,7 @@ namespace kav {
 namespace {
 
 constexpr int maxDepth = 64;
+constexpr std::size_t fewKeys = 32;
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -20,9 +22,9 @@ bool isDigit(char c) {
 // The length of the UTF-8 sequence at `at` when it is a valid one (RFC 3629), else 0.
 std::size_t utf8Length(std::string_view s, std::size_t at) {
     const auto c = static_cast<unsigned char>(s[at]);
-    const std::size_t length = c < 0x80          ? 1
-                               : (c >> 5) == 0x6 ? 2
-                               : (c >> 4) == 0xe ? 3
+    const std::size_t length = c < 0x80           ? 1
+                               : (c >> 5) == 0x6  ? 2
+                               : (c >> 4) == 0xe  ? 3
                                : (c >> 3) == 0x1e ? 4
                                                   : 0;
     if (length == 0 || at + length > s.size()) {
@@ -178,6 +180,9 @@ JsonValue Parser::object(int depth) {
     if (next('}')) {
         return v;
     }
+    // Keys are looked up one by one in the few dozen that a file's objects have; a set
+    // takes over when an object grows beyond them, so that no text costs quadratic time.
+    std::unordered_set<std::string> many;
     do {
         skipBlanks();
         const std::size_t keyAt = at_;
@@ -185,7 +190,14 @@ JsonValue Parser::object(int depth) {
             fail("expected a key in double quotes");
         }
         std::string key = text();
-        if (v.find(key) != nullptr) {
+        if (v.members.size() == fewKeys) {
+            for (const auto& member : v.members) {
+                many.insert(member.first);
+            }
+        }
+        const bool twice =
+            v.members.size() < fewKeys ? v.find(key) != nullptr : !many.insert(key).second;
+        if (twice) {
             failAt(keyAt, "the key \"" + quoteExcerpt(key, 40) + "\" appears twice in one object");
         }
         expect(':', "after a key");

@@ -31,8 +31,8 @@ struct JsonValue {
     double number = 0.0;
     bool integral = false;  // a number written without fraction or exponent
     std::string text;
-    std::vector<JsonValue> items;                          // Array
-    Vector numbers;                                        // Numbers: a list of numbers only
+    std::vector<JsonValue> items;                            // Array
+    Vector numbers;                                          // Numbers: a list of numbers only
     std::vector<std::pair<std::string, JsonValue>> members;  // Object, in the text's order
 
     // The member named `key` of an object, or null.

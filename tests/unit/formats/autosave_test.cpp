@@ -59,7 +59,7 @@ class AutosaveRun : public ::testing::Test {
 protected:
     TempFolder temp;
     const fs::path state = temp / "state" / "kavplm";  // made by the first run
-    std::set<int> alive;                              // processes "still running"
+    std::set<int> alive;                               // processes "still running"
     RunAlive isAlive() {
         return [this](int pid) { return alive.count(pid) > 0; };
     }

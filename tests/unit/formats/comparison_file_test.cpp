@@ -59,7 +59,8 @@ void expectSameCurve(const StoredCurve& a, const StoredCurve& b, const std::stri
         << what;
     EXPECT_EQ(r.curveID1, s.curveID1) << what;
     EXPECT_EQ(r.curveID2, s.curveID2) << what;
-    EXPECT_EQ(bits({a.colour.r, a.colour.g, a.colour.b}), bits({b.colour.r, b.colour.g, b.colour.b}))
+    EXPECT_EQ(bits({a.colour.r, a.colour.g, a.colour.b}),
+              bits({b.colour.r, b.colour.g, b.colour.b}))
         << what;
     EXPECT_EQ(a.userName, b.userName) << what;
     EXPECT_EQ(a.note, b.note) << what;
@@ -191,7 +192,9 @@ TEST_P(ComparisonRoundTrip, ExportBlocksAndForceTableAreUnchanged) {
 
 INSTANTIATE_TEST_SUITE_P(BothUnitSystems, ComparisonRoundTrip,
                          ::testing::Values(UnitSystem::SI, UnitSystem::US),
-                         [](const auto& unitCase) { return std::string(systemName(unitCase.param)); });
+                         [](const auto& unitCase) {
+                             return std::string(systemName(unitCase.param));
+                         });
 
 // The values that only a hand-made comparison has: empty slots, an empty last Plot, numbers
 // at the edges of a double, and values JSON has no number for.
@@ -206,9 +209,9 @@ TEST(ComparisonFile, EdgesOfTheValuesReadBack) {
     c.curves[1].record.curveID1 = "tab\tquote\" backslash\\ bell\x07 ünï €";
     c.counter = 3;
     c.carFile = std::nullopt;
-    c.shockData = {{std::numeric_limits<double>::quiet_NaN(), 1.0,
-                    std::numeric_limits<double>::infinity()},
-                   {-std::numeric_limits<double>::infinity(), 2.0, 3.0}};
+    c.shockData = {
+        {std::numeric_limits<double>::quiet_NaN(), 1.0, std::numeric_limits<double>::infinity()},
+        {-std::numeric_limits<double>::infinity(), 2.0, 3.0}};
     const Comparison read = parseComparison(comparisonText(c));
     expectSameComparison(c, read);
     EXPECT_TRUE(std::isnan(read.shockData.velocity[0]));
@@ -375,8 +378,7 @@ INSTANTIATE_TEST_SUITE_P(
                "version 1"},
         Damage{"version_as_text", "\"version\": 1", "\"version\": \"1\"",
                "version is the text \"1\", not a whole number"},
-        Damage{"missing_key", "  \"counter\": 2,\n", "",
-               "the key counter is missing"},
+        Damage{"missing_key", "  \"counter\": 2,\n", "", "the key counter is missing"},
         Damage{"unknown_key", "\"hidden\": false", "\"hidden\": false, \"hiden\": true",
                "the key curves[0].hiden is not one a comparison file holds (version 1)"},
         Damage{"duplicate_key", "\"hidden\": false", "\"hidden\": false, \"hidden\": true",
@@ -393,8 +395,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"unequal_lengths", "\"cmpforce\": [0.0, 1.0]", "\"cmpforce\": [0.0]",
                "curves[0].cmpforce has 1 numbers but curves[0].cmpvelocity has 2: they must "
                "be equally long"},
-        Damage{"wheel_shorter_than_raw", "\"rebound_velocity\": [0.0]",
-               "\"rebound_velocity\": []",
+        Damage{"wheel_shorter_than_raw", "\"rebound_velocity\": [0.0]", "\"rebound_velocity\": []",
                "curves[0].rebound_velocity has 0 numbers but curves[0].rebvelocity has 1: "
                "they must be equally long"},
         Damage{"word_in_numbers", "\"cmpforce\": [0.0, 1.0]", "\"cmpforce\": [0.0, \"1\"]",
@@ -421,8 +422,7 @@ INSTANTIATE_TEST_SUITE_P(
                "Cforce has 1 numbers but Cvel has 0: they must be equally long"},
         Damage{"setup_incomplete", "\"setup\": null", "\"setup\": {\"piston\": \"36\"}",
                "the key curves[0].setup.CompressionValve is missing"},
-        Damage{"limit_as_number", "\"xmin\": \"0\"", "\"xmin\": 0",
-               "limits.xmin is 0, not a text"},
+        Damage{"limit_as_number", "\"xmin\": \"0\"", "\"xmin\": 0", "limits.xmin is 0, not a text"},
         Damage{"last_plot_wrong_type", "\"LSC\": null", "\"LSC\": \"31\"",
                "lastPlot.LSC is the text \"31\", not a whole number"},
         Damage{"not_utf8", "\"userName\": \"Base\"", "\"userName\": \"B\xe4se\"",

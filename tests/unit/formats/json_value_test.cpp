@@ -50,8 +50,7 @@ TEST(JsonValue, NumbersReadBackToTheLastBit) {
         std::string text = nlohmann::json::array({x}).dump();
         const JsonValue v = parseJson(text);
         ASSERT_EQ(v.numbers.size(), 1u);
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(v.numbers[0]), std::bit_cast<std::uint64_t>(x))
-            << x;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(v.numbers[0]), std::bit_cast<std::uint64_t>(x)) << x;
     }
 }
 
@@ -85,8 +84,7 @@ TEST(JsonValue, RefusesWhatTheGrammarDoesNotAllowAndSaysWhere) {
         {"[\"\\udc00\"]",
          "line 1, column 3: a lone low surrogate is not a character at \"\\udc00\"]\""},
         {"[\"\xc0\xaf\"]", "line 1, column 3: the text is not UTF-8 at \"\\xc0\\xaf\"]\""},
-        {"[\"\xed\xa0\x80\"]",
-         "line 1, column 3: the text is not UTF-8 at \"\\xed\\xa0\\x80\"]\""},
+        {"[\"\xed\xa0\x80\"]", "line 1, column 3: the text is not UTF-8 at \"\\xed\\xa0\\x80\"]\""},
         {"[\"open", "line 1, column 7: a text is not closed with '\"' at the end of the text"},
         {"{\"a\": 1,\n \"a\": 2}",
          "line 2, column 2: the key \"a\" appears twice in one object at \"\"a\": 2}\""},
@@ -101,6 +99,18 @@ TEST(JsonValue, RefusesWhatTheGrammarDoesNotAllowAndSaysWhere) {
     }
 }
 
+// Past the few keys a file's objects have, a key given twice is still found.
+TEST(JsonValue, AKeyTwiceAmongThousandsIsFound) {
+    std::string text = "{";
+    for (int k = 0; k < 2000; ++k) {
+        text += "\"k" + std::to_string(k) + "\": " + std::to_string(k) + ",";
+    }
+    EXPECT_EQ(parseJson(text + "\"last\": 0}").members.size(), 2001u);
+    EXPECT_EQ(errorOf([&] { parseJson(text + "\"k1999\": 0}"); }),
+              "line 1, column " + std::to_string(text.size() + 1) +
+                  ": the key \"k1999\" appears twice in one object at \"\"k1999\": 0}\"");
+}
+
 TEST(JsonValue, NestingIsBounded) {
     const std::string deep = std::string(64, '[') + std::string(64, ']');
     EXPECT_NO_THROW(parseJson(deep));
@@ -111,10 +121,12 @@ TEST(JsonValue, NestingIsBounded) {
 
 TEST(JsonValue, TellsUtf8FromOtherBytes) {
     EXPECT_EQ(invalidUtf8At("plain ascii"), std::nullopt);
-    EXPECT_EQ(invalidUtf8At("5 \xc2\xb0" "C, \xe2\x82\xac, \xf0\x9f\x98\x80"), std::nullopt);
-    EXPECT_EQ(invalidUtf8At("caf\xe9"), 3u);          // Latin-1
-    EXPECT_EQ(invalidUtf8At("\xe2\x82"), 0u);         // cut short
-    EXPECT_EQ(invalidUtf8At("ok\xed\xa0\x80"), 2u);   // a surrogate
+    EXPECT_EQ(invalidUtf8At("5 \xc2\xb0"
+                            "C, \xe2\x82\xac, \xf0\x9f\x98\x80"),
+              std::nullopt);
+    EXPECT_EQ(invalidUtf8At("caf\xe9"), 3u);           // Latin-1
+    EXPECT_EQ(invalidUtf8At("\xe2\x82"), 0u);          // cut short
+    EXPECT_EQ(invalidUtf8At("ok\xed\xa0\x80"), 2u);    // a surrogate
     EXPECT_EQ(invalidUtf8At("\xf4\x90\x80\x80"), 0u);  // beyond U+10FFFF
 }
 

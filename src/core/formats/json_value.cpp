@@ -192,7 +192,7 @@ JsonValue Parser::object(int depth) {
         std::string key = text();
         if (v.members.size() == fewKeys) {
             for (const auto& member : v.members) {
-                many.insert(member.first);
+                many.insert(member.key);
             }
         }
         const bool twice =
@@ -201,7 +201,7 @@ JsonValue Parser::object(int depth) {
             failAt(keyAt, "the key \"" + quoteExcerpt(key, 40) + "\" appears twice in one object");
         }
         expect(':', "after a key");
-        v.members.emplace_back(std::move(key), value(depth + 1));
+        v.members.push_back(JsonMember{std::move(key), value(depth + 1)});
     } while (next(','));
     expect('}', "or ',' in an object");
     return v;

@@ -16,12 +16,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "core/numeric.h"
 
 namespace kav {
+
+struct JsonMember;
 
 struct JsonValue {
     enum class Kind { Null, Boolean, Number, Text, Array, Numbers, Object };
@@ -31,12 +32,17 @@ struct JsonValue {
     double number = 0.0;
     bool integral = false;  // a number written without fraction or exponent
     std::string text;
-    std::vector<JsonValue> items;                            // Array
-    Vector numbers;                                          // Numbers: a list of numbers only
-    std::vector<std::pair<std::string, JsonValue>> members;  // Object, in the text's order
+    std::vector<JsonValue> items;     // Array
+    Vector numbers;                   // Numbers: a list of numbers only
+    std::vector<JsonMember> members;  // Object, in the text's order
 
     // The member named `key` of an object, or null.
     const JsonValue* find(std::string_view key) const;
+};
+
+struct JsonMember {
+    std::string key;
+    JsonValue value;
 };
 
 // Where `text` is not UTF-8 (the offset of the first byte that is not), or none.

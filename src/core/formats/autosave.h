@@ -10,9 +10,10 @@
 //   comparison.json  the autosave: a comparison file (comparison_file.h)
 //
 // Writing is meant to run beside the user-interface thread: the window takes a copy of the
-// comparison (a Comparison value, see autosaveSnapshot's cost in bench/comparison_bench.cpp)
-// and hands it to writeAutosave on another thread; only one write at a time should be under
-// way, the newest copy winning. Each write replaces the file all or nothing.
+// comparison (a Comparison value; its cost is the Snapshot benchmark of
+// bench/comparison_bench.cpp) and hands it to writeAutosave on another thread; only one write
+// at a time should be under way, the newest copy winning. Each write replaces the file all or
+// nothing.
 
 #include <filesystem>
 #include <functional>

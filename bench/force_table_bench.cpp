@@ -7,7 +7,6 @@
 
 #include <QApplication>
 
-#include "actions/force_table_actions.h"
 #include "program_bench.h"
 #include "sample_folder.h"
 #include "windows/force_table_window.h"
@@ -19,14 +18,14 @@ using kav::bench::Program;
 void tableOf14Curves(benchmark::State& bench, Program& p) {
     for (auto _ : bench) {
         bench.PauseTiming();
-        if (p.state.forceTableWindow) {
-            kav::forceTableViewOf(*p.state.forceTableWindow).setTable({});
+        if (const kav::platform::Figure* open = p.figures.named(kav::forceTableTitle)) {
+            kav::forceTableViewOf(*open).setTable({});
         }
         QApplication::processEvents();  // what the last round queued, untimed
         bench.ResumeTiming();
 
-        kav::platform::Figure& window = kav::openForceTable(p.processor);
-        window.repaint();
+        p.processor.windowCommand("forcetable");
+        p.figures.named(kav::forceTableTitle)->repaint();
     }
     bench.counters["curves"] = double(p.state.counter - 1);
 }
@@ -44,8 +43,5 @@ int main(int argc, char** argv) {
             tableOf14Curves(s, p);
         })->Unit(benchmark::kMillisecond);
         benchmark::RunSpecifiedBenchmarks();
-        if (p.state.forceTableWindow) {
-            delete p.state.forceTableWindow.data();
-        }
     });
 }

@@ -8,6 +8,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config python3
     qt6-base-dev qt6-qpa-plugins qt6-svg-dev libqcustomplot-dev libmatio-dev zlib1g-dev
+    nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     nlohmann-json3-dev
     clang libclang-rt-14-dev clang-format

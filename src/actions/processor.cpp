@@ -1,10 +1,13 @@
 #include "actions/processor.h"
 
+#include <QObject>
 #include <array>
 #include <exception>
+#include <utility>
 
 #include "actions/actions.h"
 #include "actions/units_in_force.h"
+#include "actions/window_commands.h"
 #include "core/error.h"
 
 namespace kav {
@@ -45,7 +48,35 @@ const std::array namedActions = {
 };
 // clang-format on
 
+struct NamedWindowCommand {
+    WindowCommandOffer offer;
+    Action run;
+};
+
+// One row per window without a number: its command, the entry of window 2's plot menu and
+// the main window's keys that run it. Start-up wires the menu entries in this order.
+// clang-format off
+const std::array namedWindowCommands = {
+    NamedWindowCommand{{"forcetable", "Force Table...", nullptr}, windowCommands::forceTable},
+    NamedWindowCommand{{"setupfinder", "Find Set-up...", "Ctrl+F"}, windowCommands::setupFinder},
+};
+// clang-format on
+
+// Owned by a window: the subscription ends when the window is deleted.
+class FollowsActions : public QObject {
+public:
+    FollowsActions(QObject& window, Processor::Subscription subscription)
+        : QObject(&window), subscription_(std::move(subscription)) {}
+
+private:
+    Processor::Subscription subscription_;
+};
+
 }  // namespace
+
+void followActions(Processor& processor, QObject& owner, Processor::Observer observer) {
+    new FollowsActions(owner, processor.afterEachAction(std::move(observer)));
+}
 
 platform::Figure& ActionContext::main() const {
     platform::Figure* f = figures.figure(mainWindow);
@@ -65,6 +96,29 @@ std::vector<std::string_view> Processor::actionNames() {
         names.push_back(a.name);
     }
     return names;
+}
+
+std::vector<WindowCommandOffer> Processor::windowCommandOffers() {
+    std::vector<WindowCommandOffer> offers;
+    for (const NamedWindowCommand& c : namedWindowCommands) {
+        offers.push_back(c.offer);
+    }
+    return offers;
+}
+
+void Processor::windowCommand(const std::string& command) {
+    report(
+        [&] {
+            for (const NamedWindowCommand& c : namedWindowCommands) {
+                if (c.offer.name == command) {
+                    ActionContext context = this->context();
+                    c.run(context);
+                    return;
+                }
+            }
+            throw Error("There is no window command \"" + command + "\".");
+        },
+        "The window command \"" + command + "\" failed unexpectedly: ");
 }
 
 void Processor::preamble(ActionContext& context) {

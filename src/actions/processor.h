@@ -3,6 +3,8 @@
 // `kavplm_processor`: the one routine that every button of the main window calls with an
 // action name. It refreshes the working and data folders, the four axis limits and the unit
 // buttons into the shared state (the preamble), then runs the action of that exact name.
+// Beside the actions, the same dispatcher runs the window commands (window_commands.h) with
+// the same error reporting.
 
 #include <filesystem>
 #include <functional>
@@ -14,7 +16,17 @@
 
 #include "actions/action_context.h"
 
+class QObject;
+
 namespace kav {
+
+// Where start-up offers a window command: an entry of window 2's plot menu and keys in the
+// main window ("Ctrl+F"), each null when the command has none.
+struct WindowCommandOffer {
+    std::string_view name;
+    const char* plotMenuEntry;
+    const char* mainWindowKeys;
+};
 
 class Processor {
 public:
@@ -31,6 +43,14 @@ public:
 
     // The action names in the order in which they are tried.
     static std::vector<std::string_view> actionNames();
+
+    // Runs the window command `command` (without the preamble: a window command reads from
+    // the main window what it needs and changes no curve, so no observer is called). An error
+    // is reported to the user as an action's is, and so is a name that is not a command.
+    void windowCommand(const std::string& command);
+
+    // The window commands in the order of their table, with their menu entries and keys.
+    static std::vector<WindowCommandOffer> windowCommandOffers();
 
     // What the actions work with, without running the preamble: for windows that show the
     // shared state outside an action.
@@ -62,6 +82,9 @@ private:
     std::filesystem::path workingFolder_;
     std::shared_ptr<Observers> observers_ = std::make_shared<Observers>();
 };
+
+// Calls `observer` after every action for as long as `owner` (a window) lives.
+void followActions(Processor& processor, QObject& owner, Processor::Observer observer);
 
 // Keeps an observer registered: destroying it (with the window it belongs to) ends the
 // calls. It may outlive the processor.

@@ -1,22 +1,21 @@
-#include "actions/setup_finder_actions.h"
-#include "actions/units_in_force.h"
-
-#include <QAbstractButton>
 #include <array>
 #include <memory>
 #include <string>
 #include <utility>
 
-#include "actions/action_context.h"
 #include "actions/curve_plotting.h"
 #include "actions/damper_controls.h"
+#include "actions/finder_search.h"
+#include "actions/processor.h"
+#include "actions/units_in_force.h"
+#include "actions/window_commands.h"
 #include "core/display/limit_conversion.h"
 #include "core/error.h"
 #include "core/formats/finder_request.h"
 #include "core/formats/valving_files.h"
 #include "windows/setup_finder_window.h"
 
-namespace kav {
+namespace kav::windowCommands {
 
 namespace {
 
@@ -99,12 +98,21 @@ SetupPopupItems popupItems(const platform::Controls& controls) {
     return items;
 }
 
+// The typed table and the headers in `units`: typed numbers are converted when the system
+// changes.
+void showUnits(SetupFinderPanel& panel, UnitSystem units) {
+    if (units != panel.unitSystem()) {
+        panel.setTypedRows(convertTypedRows(panel.typedRows(), panel.unitSystem(), units));
+    }
+    panel.setUnitSystem(units);
+}
+
 // Everything the search needs, copied now: the shared state may change while it runs.
 FinderSearchInput searchInput(const SharedState& s, const platform::Figures& figures,
                               SetupFinderPanel& panel) {
     const platform::Controls controls = mainControls(figures);
     const UnitSystem units = unitSystemShown(controls);
-    panel.setUnitSystem(units);
+    showUnits(panel, units);
     const TypedLimits limits = typedLimits(controls);
     auto [target, name] = chosenTarget(s, panel, units, limits);
     if (targetInRange(target.compression, limits.xmin, limits.xmax).empty() &&
@@ -122,12 +130,40 @@ FinderSearchInput searchInput(const SharedState& s, const platform::Figures& fig
     return input;
 }
 
-void setBranch(platform::Controls& controls, const std::array<const char*, 4>& tags,
+// The main window's popup of each position of a found combination, in its order (valve,
+// spring, high-speed and low-speed adjuster), taken from the set-up controls table.
+using BranchChoices = std::array<PopupChoice DamperSetup::*, 4>;
+constexpr BranchChoices compressionChoices{&DamperSetup::compressionValve,
+                                           &DamperSetup::compressionSpring, &DamperSetup::hsc,
+                                           &DamperSetup::lsc};
+constexpr BranchChoices reboundChoices{&DamperSetup::reboundValve, &DamperSetup::reboundSpring,
+                                       &DamperSetup::hsr, &DamperSetup::lsr};
+
+constexpr const char* popupTag(PopupChoice DamperSetup::*choice) {
+    for (const SetupPopupControl& row : setupPopups) {
+        if (row.choice == choice) {
+            return row.tag;
+        }
+    }
+    return nullptr;
+}
+
+constexpr bool inTheTable(const BranchChoices& choices) {
+    for (PopupChoice DamperSetup::*choice : choices) {
+        if (popupTag(choice) == nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(inTheTable(compressionChoices) && inTheTable(reboundChoices));
+
+void setBranch(platform::Controls& controls, const BranchChoices& choices,
                const FoundCombination& c) {
-    controls.setPosition(tags[0], c.valve);
-    controls.setPosition(tags[1], c.spring);
-    controls.setPosition(tags[2], c.highSpeed);
-    controls.setPosition(tags[3], c.lowSpeed);
+    const int positions[] = {c.valve, c.spring, c.highSpeed, c.lowSpeed};
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        controls.setPosition(popupTag(choices[i]), positions[i]);
+    }
 }
 
 // Puts the chosen set-up into the main window's popups; false (with a message) when none is
@@ -140,63 +176,68 @@ bool useSetup(const platform::Figures& figures, SetupFinderPanel& panel,
     }
     platform::Controls controls = mainControls(figures);
     if (chosen.compression) {
-        setBranch(controls, {"CompressionValve", "CompressionSpring", "HSC", "LSC"},
-                  *chosen.compression);
+        setBranch(controls, compressionChoices, *chosen.compression);
     }
     if (chosen.rebound) {
-        setBranch(controls, {"ReboundValve", "ReboundSpring", "HSR", "LSR"}, *chosen.rebound);
+        setBranch(controls, reboundChoices, *chosen.rebound);
     }
     return true;
 }
 
-FinderCallbacks callbacks(SharedState& state, platform::Figures& figures, ActionSink sink) {
+FinderCallbacks callbacks(ActionContext& context, FinderSearch& searches) {
+    SharedState& state = context.state;
+    platform::Figures& figures = context.figures;
+    Processor& processor = context.processor;
     FinderCallbacks c;
-    c.search = [&state, &figures](SetupFinderPanel& panel) {
+    c.search = [&state, &figures, &searches](SetupFinderPanel& panel) {
         try {
-            panel.startSearch(searchInput(state, figures, panel));
+            searches.start(searchInput(state, figures, panel));
         } catch (const Error& e) {
             panel.showMessage(e.what());
         }
     };
+    c.cancel = [&searches](SetupFinderPanel&) { searches.cancel(); };
     c.use = [&figures](SetupFinderPanel& panel, const ChosenSetup& chosen) {
         useSetup(figures, panel, chosen);
     };
-    c.plot = [&figures, sink = std::move(sink)](SetupFinderPanel& panel,
-                                                const ChosenSetup& chosen) {
+    c.plot = [&figures, &processor](SetupFinderPanel& panel, const ChosenSetup& chosen) {
         if (useSetup(figures, panel, chosen)) {
-            sink("view");
+            processor.kavplm_processor("view");
         }
     };
     return c;
 }
 
-// The typed table follows the unit buttons while the window is open. Queued: a switch that
-// the unit action refuses puts the buttons back before the panel reads them.
-void followUnitButtons(const platform::Figures& figures, QWidget& main, SetupFinderPanel& panel) {
-    auto* metric = main.findChild<QAbstractButton*>("SIUnits");
-    if (metric == nullptr) {
-        return;
-    }
-    QObject::connect(
-        metric, &QAbstractButton::toggled, &panel,
-        [&figures, &panel] { panel.setUnitSystem(unitSystemShown(mainControls(figures))); },
-        Qt::QueuedConnection);
+// A new finder window owned by the main window, its searches with it, its typed table
+// following the unit buttons after every action (a switch that the unit action refuses has
+// put the buttons back by then).
+platform::Figure* newSetupFinderWindow(ActionContext& context) {
+    auto searches = std::make_unique<FinderSearch>();
+    platform::Figure* window = setupFinderWindow(&context.main(), callbacks(context, *searches));
+    SetupFinderPanel& panel = *finderPanel(*window);
+    searches->showIn(panel);
+    searches.release()->setParent(window);
+    panel.setTypedRows(defaultTypedRows(panel.unitSystem()));
+    const QPointer<SetupFinderPanel> shown = &panel;
+    followActions(context.processor, *window, [shown](ActionContext& c) {
+        if (shown) {
+            showUnits(*shown, unitSystemShown(c.controls));
+        }
+    });
+    return window;
 }
 
 }  // namespace
 
-platform::Figure* openSetupFinder(SharedState& state, platform::Figures& figures, ActionSink sink) {
-    platform::Figure* main = figures.figure(mainWindow);
-    auto* window = main->findChild<platform::Figure*>("SetupFinder", Qt::FindDirectChildrenOnly);
+void setupFinder(ActionContext& context) {
+    // Read first: units that cannot be read open no window.
+    const UnitSystem units = unitSystemShown(context.controls);
+    platform::Figure* window = context.figures.named(setupFinderTitle);
     if (window == nullptr) {
-        window = setupFinderWindow(main, callbacks(state, figures, std::move(sink)));
-        followUnitButtons(figures, *main, *finderPanel(*window));
+        window = &context.figures.keep(setupFinderTitle, newSetupFinderWindow(context));
     }
-    finderPanel(*window)->setUnitSystem(unitSystemShown(mainControls(figures)));
-    window->show();
-    window->raise();
-    window->activateWindow();
-    return window;
+    showUnits(*finderPanel(*window), units);
+    window->toFront();
 }
 
-}  // namespace kav
+}  // namespace kav::windowCommands

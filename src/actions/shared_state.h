@@ -2,7 +2,6 @@
 
 // The one set of named values that start-up and the actions share for a run.
 
-#include <QPointer>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -124,9 +123,6 @@ struct SharedState {
     platform::AxesHandle plothandle_rht{"plothandle_rht"};
     platform::AxesHandle balance_rht{"balance_rht"};
     platform::AxesHandle ID_rht{"ID_rht"};
-
-    // The force table window while it is open (it deletes itself when closed).
-    QPointer<platform::Figure> forceTableWindow;
 
     // Folders: the working folder, its data folder, where file dialogs open, and the file
     // chosen last.

@@ -10,7 +10,6 @@
 #include <iostream>
 #include <string_view>
 
-#include "actions/force_table_actions.h"
 #include "actions/processor.h"
 #include "actions/shared_state.h"
 #include "app/startup.h"
@@ -97,7 +96,9 @@ int main(int argc, char* argv[]) {
         kav::startUp(
             state, figures, folder,
             [&processor](const std::string& action) { processor.kavplm_processor(action); },
-            kav::PlotWindowMenus{&ui, [&processor] { kav::openForceTable(processor); }});
+            kav::WindowCommandWiring{&ui, [&processor](const std::string& command) {
+                                         processor.windowCommand(command);
+                                     }});
     } catch (const kav::Error& e) {
         return reportStartFailure(std::string("The program cannot start in ") + folder.string() +
                                   ":\n" + e.what());

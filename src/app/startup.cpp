@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "actions/action_context.h"
-#include "actions/setup_finder_actions.h"
+#include "actions/processor.h"
 #include "core/formats/valving_files.h"
 #include "platform/axes.h"
 #include "platform/bitmap.h"
@@ -47,34 +47,42 @@ void completeTurnWindow(const TurnWindowAxes& built, const QString& title, TurnH
     handles.legend = built.legend;
 }
 
-void addPlotMenus(platform::Figures& figures, const PlotWindowMenus& menus,
-                  const std::filesystem::path& imageFolder, std::function<void()> openFinder) {
-    if (menus.ui == nullptr) {
+// The one place where menus and keys are given to the window commands, from their table.
+void wireWindowCommands(platform::Figures& figures, const WindowCommandWiring& wiring,
+                        const std::filesystem::path& imageFolder) {
+    std::vector<platform::MenuEntry> entries;
+    for (const WindowCommandOffer& offer : Processor::windowCommandOffers()) {
+        std::function<void()> run;
+        if (wiring.windowCommand) {
+            run = [send = wiring.windowCommand, name = std::string(offer.name)] { send(name); };
+        }
+        if (offer.plotMenuEntry != nullptr) {
+            entries.push_back({offer.plotMenuEntry, run});
+        }
+        if (offer.mainWindowKeys != nullptr && run) {
+            platform::addWindowShortcut(*figures.figure(mainWindow),
+                                        platform::shortcutKeys(offer.mainWindowKeys), run);
+        }
+    }
+    if (wiring.ui == nullptr) {
         return;
     }
     const auto folder = std::make_shared<std::filesystem::path>(imageFolder);
     for (const int number : {comparisonWindow, leftTurnWindow, rightTurnWindow}) {
-        platform::installPlotMenu(*figures.figure(number), *menus.ui, folder);
+        platform::installPlotMenu(*figures.figure(number), *wiring.ui, folder);
     }
-    platform::addPlotMenuEntries(
-        *figures.figure(comparisonWindow),
-        {{"Force Table...", menus.openForceTable}, {"Find Set-up...", std::move(openFinder)}});
+    platform::addPlotMenuEntries(*figures.figure(comparisonWindow), std::move(entries));
 }
 
 }  // namespace
 
 void startUp(SharedState& state, platform::Figures& figures, const std::filesystem::path& folder,
-             ActionSink sink, const PlotWindowMenus& menus) {
+             ActionSink sink, const WindowCommandWiring& wiring) {
     state.counter = 1;
     state.counter2 = 1;
     state.matrix = loadValvingMatrix(folder / ValvingMatrix::fileName);
 
     platform::Figure* main = kavplm_interface_v20ct(figures, folder, sink);
-    // Ctrl+F in the main window and "Find Set-up..." in window 2's menu open the set-up finder.
-    const std::function<void()> openFinder = [&state, &figures, sink] {
-        openSetupFinder(state, figures, sink);
-    };
-    platform::addWindowShortcut(*main, platform::shortcutKeys("Ctrl+F"), openFinder);
     // Closing the main window by its title bar ends the program as EXIT does: without it the
     // plot windows would stay open with no controls to reach them.
     main->setCloseAction([sink = std::move(sink)] { sink("exit"); });
@@ -96,7 +104,7 @@ void startUp(SharedState& state, platform::Figures& figures, const std::filesyst
 
     state.path = folder;
     state.pn = folder / "data" / "";
-    addPlotMenus(figures, menus, state.pn, openFinder);
+    wireWindowCommands(figures, wiring, state.pn);
 
     figures.makeCurrent(comparisonWindow);
     figures.makeCurrent(mainWindow);

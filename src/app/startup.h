@@ -10,21 +10,23 @@
 
 namespace kav {
 
-// The context menus of the plot windows: their dialogs and error reports go through `ui`
-// (without one the windows get no menu). Window 2's menu ends with "Force Table...", which
-// runs `openForceTable` (greyed out without one), and "Find Set-up...", which opens the set-up
-// finder as Ctrl+F does.
-struct PlotWindowMenus {
+// How start-up reaches the window commands (Processor::windowCommand): the entries of
+// window 2's context menu and the main window's keys that the table of window commands names
+// send the command's name to `windowCommand` (without one the entries are greyed out and the
+// keys not given). The plot windows' context menus report their own errors through `ui`
+// (without one the windows get no menu).
+struct WindowCommandWiring {
     platform::UserInterface* ui = nullptr;
-    std::function<void()> openForceTable;
+    ActionSink windowCommand;
 };
 
 // Start-up in the working folder `folder`: the first shared values, the valving matrix, the
 // main window and the three plot windows with their axes kept in the shared state, the
-// logos, and Ctrl+F on the main window for the set-up finder; the main window ends in front with
-// the curve comparison window behind it.
+// logos, and the menu entries and keys of the window commands (Ctrl+F on the main window for
+// the set-up finder); the main window ends in front with the curve comparison window behind
+// it.
 // Throws kav::Error naming the file or variable that stopped it.
 void startUp(SharedState& state, platform::Figures& figures, const std::filesystem::path& folder,
-             ActionSink sink, const PlotWindowMenus& menus = {});
+             ActionSink sink, const WindowCommandWiring& wiring = {});
 
 }  // namespace kav

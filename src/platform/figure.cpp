@@ -36,6 +36,12 @@ void Figure::setBackground(Rgb colour) {
     }
 }
 
+void Figure::toFront() {
+    show();
+    raise();
+    activateWindow();
+}
+
 double Figure::pointsToPixels(double points) const {
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     const double dpi = s ? s->logicalDotsPerInchY() : 96.0;
@@ -271,6 +277,9 @@ void Figure::resizeEvent(QResizeEvent* event) {
 }
 
 Figures::~Figures() {
+    for (auto& [name, window] : named_) {
+        delete window.open.data();
+    }
     for (auto it = figures_.rbegin(); it != figures_.rend(); ++it) {
         delete *it;
     }
@@ -302,11 +311,23 @@ Figure& Figures::makeCurrent(int number) {
     if (f == nullptr) {
         throw Error("Window " + std::to_string(number) + " does not exist.");
     }
-    f->show();
-    f->raise();
-    f->activateWindow();
+    f->toFront();
     current_ = number;
     return *f;
+}
+
+Figure* Figures::named(std::string_view name) const {
+    const auto it = named_.find(name);
+    return it == named_.end() ? nullptr : it->second.open.data();
+}
+
+Figure& Figures::keep(std::string_view name, Figure* window) {
+    NamedWindow& kept = named_[std::string(name)];
+    if (kept.open && kept.open != window) {
+        kept.open->close();
+    }
+    kept.open = window;
+    return *window;
 }
 
 void Figures::settle() {

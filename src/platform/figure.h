@@ -12,7 +12,10 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/display/window_fit.h"
@@ -88,6 +91,9 @@ public:
 
     double pointsToPixels(double points) const;
 
+    // Shows the window, raises it above the others and gives it the keyboard.
+    void toFront();
+
     // Runs `action` when the window is closed, by its title bar or otherwise, once: the main
     // window ends the program this way as its EXIT button does. Empty: closing only closes.
     void setCloseAction(std::function<void()> action) { closeAction_ = std::move(action); }
@@ -128,7 +134,10 @@ private:
     QWidget* canvas_ = nullptr;
 };
 
-// The numbered windows of a run. Numbers follow the order of creation, from 1.
+// The windows of a run, the one place that knows which are open: the numbered windows, whose
+// numbers follow the order of creation from 1, and the windows without a number that the
+// window commands open (force table, set-up finder), kept by name while they are open. Code
+// that needs a window asks here, never by searching the widgets.
 class Figures {
 public:
     Figures() = default;
@@ -154,9 +163,24 @@ public:
     // Closes the window if it is open; a window already closed is skipped.
     void close(int number);
 
+    // The open window without a number called `name`, or nullptr: none was kept under that
+    // name, or it has been closed (such a window deletes itself when closed).
+    Figure* named(std::string_view name) const;
+    // Keeps `window`, made by createUnnumbered, as the open window called `name` until it is
+    // closed; a window still open under that name is closed first. Open windows without a
+    // number are deleted with the registry, before the numbered ones that may own them.
+    Figure& keep(std::string_view name, Figure* window);
+
 private:
+    // What is known of a window without a number by its name. The place for what outlives
+    // the window, such as where the user left it, for when it opens again.
+    struct NamedWindow {
+        QPointer<Figure> open;
+    };
+
     std::vector<Figure*> figures_;
     int current_ = 0;
+    std::map<std::string, NamedWindow, std::less<>> named_;
 };
 
 }  // namespace kav::platform

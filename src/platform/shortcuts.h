@@ -18,7 +18,8 @@ namespace kav::platform {
 QList<QKeySequence> shortcutKeys(const char* keys);
 
 // Runs `action` when one of `keys` is pressed while the focus is anywhere in `window`.
-// The shortcut belongs to the window and goes with it.
+// The shortcut belongs to the window and goes with it. `action` reports its own errors (the
+// dispatcher's actions and window commands do): nothing here would catch them.
 QShortcut* addWindowShortcut(QWidget& window, const QList<QKeySequence>& keys,
                              std::function<void()> action);
 

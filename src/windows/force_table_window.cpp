@@ -196,7 +196,7 @@ void ForceTableView::saveCsv() {
 platform::Figure* forceTableWindow(platform::UserInterface& ui,
                                    const std::filesystem::path& saveFolder) {
     platform::Figure* window =
-        platform::Figures::createUnnumbered("Force Table", platform::panelColour);
+        platform::Figures::createUnnumbered(forceTableTitle, platform::panelColour);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new ForceTableView(ui, saveFolder));

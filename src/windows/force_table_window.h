@@ -59,6 +59,9 @@ private:
     QTableWidget* grid_ = nullptr;
 };
 
+// The window's title, and its name among the open windows.
+inline constexpr const char* forceTableTitle = "Force Table";
+
 // A new window "Force Table" without a number, holding a ForceTableView with no curves; it
 // deletes itself when closed.
 platform::Figure* forceTableWindow(platform::UserInterface& ui,

@@ -9,34 +9,14 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTableWidget>
-#include <QThreadPool>
 #include <QVBoxLayout>
-#include <atomic>
-#include <exception>
-#include <mutex>
 #include <utility>
 
 namespace kav {
 
-// One search on its own thread. The window that started it is `receiver` until the window
-// goes: the thread reports the end only while holding `mutex` and only to a receiver that is
-// still there, and the window clears it under the same mutex before it is destroyed.
-struct SearchJob {
-    FinderSearchInput input;
-    FinderProgress progress;
-    FinderResult result;
-    std::string failure;
-    bool cancelledByUser = false;  // touched on the user-interface thread only
-    std::mutex mutex;
-    QObject* receiver = nullptr;
-};
-
 namespace {
 
-constexpr int progressDelayMs = 200;  // searches shorter than this show no progress
-constexpr int progressTickMs = 50;
 constexpr int typedColumns = 3;
-constexpr int completeCount = 10;
 
 QString text(const std::string& s) {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
@@ -69,19 +49,6 @@ QStringList combinationHeaders(const QString& prefix, bool scores, UnitSystem un
 
 QStringList completeHeaders(UnitSystem units) {
     return combinationHeaders("Comp. ", false, units) + combinationHeaders("Reb. ", true, units);
-}
-
-// What the message line adds about a branch that was not searched.
-std::string unsearched(const FinderResult& r) {
-    std::string text;
-    for (const auto& [finding, name] :
-         {std::pair{&r.compression, "compression"}, std::pair{&r.rebound, "rebound"}}) {
-        if (finding->targetPoints == 0) {
-            text += std::string(" No ") + name +
-                    " search: its target has no point between vmin and vmax.";
-        }
-    }
-    return text;
 }
 
 void setCell(QTableWidget* t, int row, int column, const QString& value) {
@@ -238,7 +205,11 @@ SetupFinderPanel::SetupFinderPanel(FinderCallbacks callbacks) : callbacks_(std::
             callbacks_.search(*this);
         }
     });
-    connect(cancelButton_, &QPushButton::clicked, this, [this] { cancelSearch(); });
+    connect(cancelButton_, &QPushButton::clicked, this, [this] {
+        if (searching() && callbacks_.cancel) {
+            callbacks_.cancel(*this);
+        }
+    });
     connect(useButton_, &QPushButton::clicked, this, [this] {
         if (callbacks_.use) {
             callbacks_.use(*this, chosenSetup());
@@ -251,12 +222,6 @@ SetupFinderPanel::SetupFinderPanel(FinderCallbacks callbacks) : callbacks_(std::
     });
     connect(complete_, &QTableWidget::currentCellChanged, this,
             [this](int row) { chooseComplete(row); });
-    progressTimer_.setInterval(progressTickMs);
-    connect(&progressTimer_, &QTimer::timeout, this, [this] { showProgress(); });
-}
-
-SetupFinderPanel::~SetupFinderPanel() {
-    detachJob();
 }
 
 void SetupFinderPanel::buildTargetRow(QWidget* parent) {
@@ -289,11 +254,6 @@ void SetupFinderPanel::buildTargetRow(QWidget* parent) {
     };
     connect(targetChoice_, &QComboBox::currentIndexChanged, this, choose);
     choose(targetChoice_->currentIndex());
-    for (const TypedTargetRow& r : defaultTypedRows(units_)) {
-        const int at = typed_->rowCount();
-        typed_->insertRow(at);
-        setCell(typed_, at, 0, text(r.velocity));
-    }
 }
 
 FinderTargetKind SetupFinderPanel::targetKind() const {
@@ -317,17 +277,18 @@ std::vector<TypedTargetRow> SetupFinderPanel::typedRows() const {
     return rows;
 }
 
-void SetupFinderPanel::setUnitSystem(UnitSystem units) {
-    if (units != units_) {
-        const std::vector<TypedTargetRow> rows = convertTypedRows(typedRows(), units_, units);
-        for (int row = 0; row < int(rows.size()); ++row) {
-            const TypedTargetRow& r = rows[std::size_t(row)];
-            int column = 0;
-            for (const std::string* cell : {&r.velocity, &r.compression, &r.rebound}) {
-                setCell(typed_, row, column++, text(*cell));
-            }
+void SetupFinderPanel::setTypedRows(const std::vector<TypedTargetRow>& rows) {
+    typed_->setRowCount(int(rows.size()));
+    for (int row = 0; row < int(rows.size()); ++row) {
+        const TypedTargetRow& r = rows[std::size_t(row)];
+        int column = 0;
+        for (const std::string* cell : {&r.velocity, &r.compression, &r.rebound}) {
+            setCell(typed_, row, column++, text(*cell));
         }
     }
+}
+
+void SetupFinderPanel::setUnitSystem(UnitSystem units) {
     units_ = units;
     setResultHeaders(units);
     typed_->setHorizontalHeaderLabels({unitHeader("Velocity", velocityUnit(units)),
@@ -349,133 +310,75 @@ QString SetupFinderPanel::message() const {
     return message_->text();
 }
 
-void SetupFinderPanel::startSearch(FinderSearchInput input) {
-    if (searching()) {
-        return;
-    }
-    auto job = std::make_shared<SearchJob>();
-    job->input = std::move(input);
-    job->receiver = this;
-    job_ = job;
+void SetupFinderPanel::showSearching() {
+    searching_ = true;
     searchButton_->setEnabled(false);
     showMessage("Searching...");
-    elapsed_.start();
-    progressTimer_.start();
-    // On Qt's pool of threads, which the application waits for when it ends: a search still
-    // running then (cancelled with its window) never outlives the program's data.
-    QThreadPool::globalInstance()->start([job] {
-        try {
-            job->result = findSetups(*job->input.matrix, job->input.bleedData, job->input.request,
-                                     &job->progress);
-        } catch (const std::exception& e) {
-            job->failure = e.what();
-        }
-        const std::lock_guard lock(job->mutex);
-        if (job->receiver != nullptr) {
-            auto* panel = static_cast<SetupFinderPanel*>(job->receiver);
-            QMetaObject::invokeMethod(
-                panel, [panel, job] { panel->finishSearch(job); }, Qt::QueuedConnection);
-        }
-    });
 }
 
-void SetupFinderPanel::cancelSearch() {
-    if (!searching()) {
-        return;
-    }
-    job_->cancelledByUser = true;
-    job_->progress.cancel = true;
-    showMessage("Cancelling...");
-}
-
-void SetupFinderPanel::detachJob() {
-    if (job_ == nullptr) {
-        return;
-    }
-    job_->progress.cancel = true;
-    const std::lock_guard lock(job_->mutex);
-    job_->receiver = nullptr;
-}
-
-void SetupFinderPanel::showProgress() {
-    if (!searching() || elapsed_.elapsed() < progressDelayMs) {
-        return;
-    }
-    const std::size_t total = job_->progress.total.load();
-    progressBar_->setRange(0, total == 0 ? 0 : 1000);
-    if (total != 0) {
-        progressBar_->setValue(int(1000.0 * double(job_->progress.done.load()) / double(total)));
+void SetupFinderPanel::showProgress(std::optional<double> done) {
+    progressBar_->setRange(0, done ? 1000 : 0);
+    if (done) {
+        progressBar_->setValue(int(1000.0 * *done));
     }
     progressBar_->show();
     cancelButton_->show();
 }
 
-void SetupFinderPanel::finishSearch(const std::shared_ptr<SearchJob>& job) {
-    if (job != job_) {
-        return;
-    }
-    job_.reset();
-    progressTimer_.stop();
+void SetupFinderPanel::showSearchEnd(UnitSystem units, std::optional<FinderFinding> finding,
+                                     const std::string& message) {
+    searching_ = false;
     progressBar_->hide();
     cancelButton_->hide();
     searchButton_->setEnabled(true);
-    if (job->cancelledByUser || job->result.cancelled) {
-        showResult(nullptr, job->input);
-        showMessage("The search was cancelled.");
-    } else if (!job->failure.empty()) {
-        showResult(nullptr, job->input);
-        showMessage("The search failed: " + job->failure);
-    } else {
-        showResult(&job->result, job->input);
-        showMessage("Searched in " + std::to_string(elapsed_.elapsed()) + " ms." +
-                    unsearched(job->result));
+    shownResult_.reset();
+    if (finding) {
+        shownResult_ = finding->result;
     }
+    setResultHeaders(units);
+    showFinding(finding ? *finding : FinderFinding{});
+    skipped_->setText(finding ? skippedLine(finding->result) : QString());
+    showMessage(message);
 }
 
-void SetupFinderPanel::showResult(const FinderResult* found, const FinderSearchInput& input) {
-    const FinderRequest& r = input.request;
-    shown_.reset();
-    if (found != nullptr) {
-        shown_ = *found;
-    }
-    const FinderResult result = found != nullptr ? *found : FinderResult{};
-    setResultHeaders(input.units);
-    fillBranch(compression_, result.compression, r.compression);
-    fillBranch(rebound_, result.rebound, r.rebound);
-
-    completeSetups_ = bestCompleteSetups(result, completeCount);
+// The lists of `f`; the first rows chosen. The shown result is set first: choosing a complete
+// set-up chooses its rows in the branch lists.
+void SetupFinderPanel::showFinding(const FinderFinding& f) {
+    fillBranch(compression_, f.result.compression, f.compression);
+    fillBranch(rebound_, f.result.rebound, f.rebound);
+    completeSetups_ = f.complete;
     complete_->setRowCount(int(completeSetups_.size()));
     for (int row = 0; row < int(completeSetups_.size()); ++row) {
         const CompleteSetup& s = completeSetups_[std::size_t(row)];
-        setItems(complete_, row, 0, s.compression, r.compression);
-        setItems(complete_, row, 4, s.rebound, r.rebound);
+        setItems(complete_, row, 0, s.compression, f.compression);
+        setItems(complete_, row, 4, s.rebound, f.rebound);
         setScores(complete_, row, 8, s.rms, s.maxDifference);
     }
-    skipped_->setText(found != nullptr ? skippedLine(result) : QString());
     if (!completeSetups_.empty()) {
         complete_->selectRow(0);
     }
 }
 
 void SetupFinderPanel::chooseComplete(int row) {
-    if (!shown_ || row < 0 || row >= int(completeSetups_.size())) {
+    if (!shownResult_ || row < 0 || row >= int(completeSetups_.size())) {
         return;
     }
     const CompleteSetup& s = completeSetups_[std::size_t(row)];
-    compression_->selectRow(rowOf(shown_->compression, s.compression));
-    rebound_->selectRow(rowOf(shown_->rebound, s.rebound));
+    compression_->selectRow(rowOf(shownResult_->compression, s.compression));
+    rebound_->selectRow(rowOf(shownResult_->rebound, s.rebound));
 }
 
 ChosenSetup SetupFinderPanel::chosenSetup() const {
-    if (!shown_) {
+    if (!shownResult_) {
         return {};
     }
-    return {chosenIn(compression_, shown_->compression), chosenIn(rebound_, shown_->rebound)};
+    return {chosenIn(compression_, shownResult_->compression),
+            chosenIn(rebound_, shownResult_->rebound)};
 }
 
 platform::Figure* setupFinderWindow(QWidget* owner, FinderCallbacks callbacks) {
     platform::Figure* window =
-        platform::Figures::createUnnumbered("Set-up Finder", platform::panelColour);
+        platform::Figures::createUnnumbered(setupFinderTitle, platform::panelColour);
     window->setObjectName("SetupFinder");
     window->setParent(owner, Qt::Window);
     auto* layout = new QVBoxLayout(window);

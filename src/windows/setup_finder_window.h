@@ -1,23 +1,18 @@
 #pragma once
 
 // The set-up finder window: which valve, spring and adjuster clicks of the data come closest to
-// a target curve. The window holds no shared state: the code that opens it answers its Search,
-// Use and Plot buttons through the callbacks it is given. The search itself runs on threads of
-// its own with copies of everything it needs; its results come back to the window on the
-// user-interface thread, and a window closed meanwhile stops it and is never touched by it.
+// a target curve. The window holds no shared state and runs no search: the code that opens it
+// answers its Search, Cancel, Use and Plot buttons through the callbacks it is given, and
+// tells it what to show (the typed rows, the units, a search's progress and its finding).
 
-#include <QElapsedTimer>
-#include <QTimer>
 #include <QWidget>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/analysis/setup_finder.h"
 #include "core/formats/finder_request.h"
-#include "core/synthesis/valving_data.h"
 #include "core/unit_system.h"
 #include "platform/figure.h"
 
@@ -30,16 +25,11 @@ class QTableWidget;
 
 namespace kav {
 
+// The window's title, and its name among the open windows.
+inline constexpr const char* setupFinderTitle = "Set-up Finder";
+
 // Where the target comes from, in the order of the window's "Target" popup.
 enum class FinderTargetKind { imported, dynamometer, storedCurve, typed };
-
-// Everything one search reads, copied before it starts.
-struct FinderSearchInput {
-    std::shared_ptr<const ValvingMatrix> matrix;
-    BleedData bleedData;
-    FinderRequest request;
-    UnitSystem units = UnitSystem::US;
-};
 
 // The combination chosen in each branch's list; none for a branch without results.
 struct ChosenSetup {
@@ -47,32 +37,38 @@ struct ChosenSetup {
     std::optional<FoundCombination> rebound;
 };
 
+// What a search found, as the window lists it: each branch's best combinations, the best
+// complete set-ups made of them, and the popups' item texts to name the positions by.
+struct FinderFinding {
+    FinderResult result;
+    std::vector<CompleteSetup> complete;
+    BranchPopups compression;
+    BranchPopups rebound;
+};
+
 class SetupFinderPanel;
 
 // What the buttons do, given the panel they belong to.
 struct FinderCallbacks {
     std::function<void(SetupFinderPanel&)> search;  // Search pressed while no search runs
+    std::function<void(SetupFinderPanel&)> cancel;  // Cancel pressed while one runs
     std::function<void(SetupFinderPanel&, const ChosenSetup&)> use;   // Use pressed
     std::function<void(SetupFinderPanel&, const ChosenSetup&)> plot;  // Plot pressed
 };
-
-struct SearchJob;
 
 class SetupFinderPanel : public QWidget {
     Q_OBJECT
 
 public:
     explicit SetupFinderPanel(FinderCallbacks callbacks);
-    ~SetupFinderPanel() override;
-    SetupFinderPanel(const SetupFinderPanel&) = delete;
-    SetupFinderPanel& operator=(const SetupFinderPanel&) = delete;
 
     FinderTargetKind targetKind() const;
     int storedCurveNumber() const;
     std::vector<TypedTargetRow> typedRows() const;
+    // Puts `rows` into the typed table, one row each, texts as given.
+    void setTypedRows(const std::vector<TypedTargetRow>& rows);
 
-    // The units of the typed table's headers and numbers; typed numbers are converted when
-    // the system changes.
+    // The units the headers of the typed table and of the lists name.
     void setUnitSystem(UnitSystem units);
     UnitSystem unitSystem() const { return units_; }
 
@@ -80,30 +76,32 @@ public:
     void showMessage(const std::string& text);
     QString message() const;
 
-    // Starts a search; the lists fill when it ends. Nothing happens while one runs.
-    void startSearch(FinderSearchInput input);
-    bool searching() const { return job_ != nullptr; }
-    // Stops the running search; its results, if any come, are dropped.
-    void cancelSearch();
+    // A search has started: Search is greyed out until it ends.
+    void showSearching();
+    bool searching() const { return searching_; }
+    // The share of the running search done, from 0 to 1, or none while it is not known; the
+    // progress bar and Cancel show from the first call on.
+    void showProgress(std::optional<double> done);
+    // The search has ended: the lists show `finding` with scores in `units` (empty lists
+    // without one), and the message line `message`.
+    void showSearchEnd(UnitSystem units, std::optional<FinderFinding> finding,
+                       const std::string& message);
 
     // The finding shown now (empty before the first search and after a cancelled one).
-    const std::optional<FinderResult>& shownResult() const { return shown_; }
+    const std::optional<FinderResult>& shownResult() const { return shownResult_; }
 
     // The set-up chosen in the lists now.
     ChosenSetup chosenSetup() const;
 
 private:
     void buildTargetRow(QWidget* parent);
-    void finishSearch(const std::shared_ptr<SearchJob>& job);
-    void showProgress();
-    // The lists of `found`; empty lists for none.
-    void showResult(const FinderResult* found, const FinderSearchInput& input);
+    void showFinding(const FinderFinding& finding);
     void setResultHeaders(UnitSystem units);
     void chooseComplete(int row);
-    void detachJob();
 
     FinderCallbacks callbacks_;
     UnitSystem units_ = UnitSystem::US;
+    bool searching_ = false;
     QComboBox* targetChoice_ = nullptr;
     QSpinBox* curveNumber_ = nullptr;
     QTableWidget* typed_ = nullptr;
@@ -117,10 +115,7 @@ private:
     QLabel* skipped_ = nullptr;
     QPushButton* useButton_ = nullptr;
     QPushButton* plotButton_ = nullptr;
-    std::shared_ptr<SearchJob> job_;
-    QTimer progressTimer_;
-    QElapsedTimer elapsed_;
-    std::optional<FinderResult> shown_;
+    std::optional<FinderResult> shownResult_;
     std::vector<CompleteSetup> completeSetups_;
 };
 

@@ -46,6 +46,29 @@ TEST(Dispatcher, EveryActionOfTheMainWindowIsKnownInItsOrder) {
     EXPECT_EQ(Processor::actionNames(), expected);
 }
 
+// The window commands share the dispatcher's error reporting, but neither its preamble nor
+// the observers of actions: opening a window changes no curve and no shared value.
+TEST(Dispatcher, WindowCommandsRunByExactNameWithoutThePreamble) {
+    Program p;
+    int observed = 0;
+    const Processor::Subscription subscription =
+        p.processor.afterEachAction([&observed](ActionContext&) { ++observed; });
+    p.controls.setText("xmax", "12.5");
+    for (const char* name : {"ForceTable", "forcetable ", "view"}) {
+        p.ui.errors.clear();
+        p.processor.windowCommand(name);
+        EXPECT_EQ(p.ui.errors, std::vector<std::string>{"There is no window command \"" +
+                                                        std::string(name) + "\"."});
+    }
+    p.ui.errors.clear();
+    p.processor.windowCommand("forcetable");
+    p.processor.windowCommand("setupfinder");
+    EXPECT_TRUE(p.ui.errors.empty());
+    EXPECT_EQ(p.state.counter, 1);
+    EXPECT_TRUE(p.state.xmax.empty());
+    EXPECT_EQ(observed, 0);
+}
+
 TEST(Dispatcher, AWindowClosedByHandComesBackWhenAnActionDrawsThere) {
     Program p;
     p.window(2).close();

@@ -15,7 +15,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "actions/force_table_actions.h"
 #include "core/analysis/comparison_velocities.h"
 #include "core/analysis/target_score.h"
 #include "core/error.h"
@@ -30,7 +29,7 @@ using ::testing::HasSubstr;
 
 // The window opened for a test, closed (and so deleted) with this object.
 struct OpenTable {
-    explicit OpenTable(Program& p) : window(&openForceTable(p.processor)) {}
+    explicit OpenTable(Program& p) : window(&p.open("forcetable", forceTableTitle)) {}
     ~OpenTable() {
         if (window) {
             window->close();
@@ -142,11 +141,11 @@ TEST(ForceTableWindow, BaselineChosenByTheUserStaysThroughAPlot) {
 
 TEST(ForceTableWindow, OneWindowThatEndsCleanlyWhenClosed) {
     Program p;
-    platform::Figure* first = &openForceTable(p.processor);
-    EXPECT_EQ(&openForceTable(p.processor), first);
+    platform::Figure* first = &p.open("forcetable", forceTableTitle);
+    EXPECT_EQ(&p.open("forcetable", forceTableTitle), first);
     first->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(p.state.forceTableWindow.isNull());
+    EXPECT_EQ(p.figures.named(forceTableTitle), nullptr);
     p.press("view");  // no window to follow it
     EXPECT_TRUE(p.ui.errors.empty());
     OpenTable again(p);

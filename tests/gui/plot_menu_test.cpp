@@ -17,6 +17,8 @@
 #include "mouse.h"
 #include "poppler.h"
 #include "program.h"
+#include "windows/force_table_window.h"
+#include "windows/setup_finder_window.h"
 
 namespace kav::test {
 namespace {
@@ -97,6 +99,32 @@ TEST(PlotMenu, EveryPlotOfWindowsTwoToFourHasItAndWindowTwoOpensTheTables) {
     }
     EXPECT_TRUE(shown.contains("Force Table")) << shown.join(", ").toStdString();
     EXPECT_TRUE(shown.contains("Set-up Finder")) << shown.join(", ").toStdString();
+}
+
+// A window command that fails from window 2's menu reaches the user as one message and opens
+// nothing; the mouse pointer is the normal one again. Here the main window has lost the
+// "Metric" button that both windows read their units from.
+TEST(PlotMenu, AWindowThatCannotOpenIsReportedOnceAndOpensNothing) {
+    Program p;
+    QWidget* metric = p.window(1).findChild<QWidget*>("SIUnits");
+    metric->setObjectName("lost");
+    platform::Axes& plot = *p.window(2).axes("plotwindow");
+    for (const auto& [entry, window] : {std::pair{"Force Table...", forceTableTitle},
+                                        std::pair{"Find Set-up...", setupFinderTitle}}) {
+        p.ui.errors.clear();
+        choose(plot, entry);
+        EXPECT_EQ(p.ui.errors,
+                  std::vector<std::string>{"The main window has no control \"SIUnits\" any more."})
+            << entry;
+        EXPECT_EQ(p.figures.named(window), nullptr) << entry;
+        EXPECT_FALSE(p.window(1).testAttribute(Qt::WA_SetCursor)) << entry;
+    }
+    metric->setObjectName("SIUnits");
+    p.ui.errors.clear();
+    choose(plot, "Find Set-up...");
+    EXPECT_TRUE(p.ui.errors.empty());
+    ASSERT_NE(p.figures.named(setupFinderTitle), nullptr);
+    EXPECT_TRUE(p.figures.named(setupFinderTitle)->isVisible());
 }
 
 // The right button leaves the plot as it was: a drag with it neither zooms nor marks a

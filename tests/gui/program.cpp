@@ -4,7 +4,6 @@
 #include <random>
 #include <stdexcept>
 
-#include "actions/force_table_actions.h"
 #include "app/startup.h"
 
 namespace kav::test {
@@ -37,8 +36,21 @@ Program::Program() : processor(state, figures, ui, scratch.path()), controls(nul
                               std::filesystem::copy_options::overwrite_existing);
     startUp(state, figures, scratch.path(),
             [this](const std::string& action) { processor.kavplm_processor(action); },
-            {&ui, [this] { openForceTable(processor); }});
+            {&ui, [this](const std::string& command) { processor.windowCommand(command); }});
     controls = platform::Controls(figures.figure(1));
+}
+
+platform::Figure& Program::open(const std::string& command, const char* window) {
+    const std::size_t reported = ui.errors.size();
+    processor.windowCommand(command);
+    if (ui.errors.size() != reported) {
+        throw std::runtime_error("\"" + command + "\" failed: " + ui.errors.back());
+    }
+    platform::Figure* opened = figures.named(window);
+    if (opened == nullptr) {
+        throw std::runtime_error("\"" + command + "\" opened no window \"" + window + "\".");
+    }
+    return *opened;
 }
 
 }  // namespace kav::test

@@ -40,6 +40,9 @@ public:
 
     // Presses a control: runs its action as the main window does.
     void press(const std::string& action) { processor.kavplm_processor(action); }
+    // Runs a window command as its menu entry or keys do, and returns the window it opened,
+    // found by its name among the open windows. Throws when the command reported an error.
+    platform::Figure& open(const std::string& command, const char* window);
 
     const std::filesystem::path& folder() const { return scratch.path(); }
     platform::Figure& window(int number) { return *figures.figure(number); }

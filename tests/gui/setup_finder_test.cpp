@@ -16,7 +16,6 @@
 #include <QTest>
 #include <map>
 
-#include "actions/setup_finder_actions.h"
 #include "program.h"
 #include "test_files.h"
 #include "windows/setup_finder_window.h"
@@ -31,8 +30,7 @@ const std::map<std::string, int> plotted = {
 };
 
 platform::Figure& openFinder(Program& p) {
-    return *openSetupFinder(p.state, p.figures,
-                            [&p](const std::string& action) { p.press(action); });
+    return p.open("setupfinder", setupFinderTitle);
 }
 
 SetupFinderPanel& panelOf(platform::Figure& window) {

@@ -11,6 +11,7 @@
 
 #include "app/startup.h"
 #include "program.h"
+#include "windows/setup_finder_window.h"
 
 namespace kav::test {
 namespace {
@@ -96,6 +97,30 @@ TEST(Shortcuts, TooltipsKeepTheirTextAndNameTheKeys) {
     for (const char* tag : {"xmin", "xmax", "ymin", "ymax"}) {
         EXPECT_EQ(r.child(tag)->toolTip(), "Enter applies the limits, as Rescale does") << tag;
     }
+}
+
+// Ctrl+F runs the finder's window command through the dispatcher: a failure reaches the user
+// as one message instead of escaping the event loop, and the keys work again once the cause
+// is gone. Here the main window has lost the "Metric" button the finder reads its units from.
+TEST(Shortcuts, CtrlFThatCannotOpenTheFinderIsReportedOnce) {
+    Program p;
+    QWidget* main = &p.window(1);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    QWidget* metric = main->findChild<QWidget*>("SIUnits");
+    metric->setObjectName("lost");
+    QTest::keyClick(main, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(p.ui.errors,
+              std::vector<std::string>{"The main window has no control \"SIUnits\" any more."});
+    EXPECT_EQ(p.figures.named(setupFinderTitle), nullptr);
+
+    metric->setObjectName("SIUnits");
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    QTest::keyClick(main, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(p.ui.errors.size(), 1u);
+    ASSERT_NE(p.figures.named(setupFinderTitle), nullptr);
+    EXPECT_TRUE(p.figures.named(setupFinderTitle)->isVisible());
 }
 
 TEST(LimitFields, EnterSendsRescaleAndOtherFieldsSendNothing) {

@@ -15,8 +15,8 @@
 #include <cmath>
 
 #include "../gui/program.h"
-#include "actions/force_table_actions.h"
-#include "actions/setup_finder_actions.h"
+#include "windows/force_table_window.h"
+#include "windows/setup_finder_window.h"
 
 namespace kav::test {
 namespace {
@@ -86,9 +86,8 @@ TEST(Screen, EveryWindowFrameLiesInsideTheScreen) {
 TEST(Screen, TheForceTableAndTheSetupFinderLieInsideTheScreen) {
     Program p;
     settle(p);
-    platform::Figure& table = openForceTable(p.processor);
-    platform::Figure* finder =
-        openSetupFinder(p.state, p.figures, [&p](const std::string& a) { p.press(a); });
+    platform::Figure& table = p.open("forcetable", forceTableTitle);
+    platform::Figure* finder = &p.open("setupfinder", setupFinderTitle);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(finder));
     QTest::qWait(400);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -19,7 +20,9 @@
 #include <vector>
 
 #include "core/analysis/target_score.h"
+#include "core/formats/car_file.h"
 #include "core/formats/export_block.h"
+#include "core/formats/finder_request.h"
 #include "core/formats/setup_file.h"
 #include "core/formats/setup_items.h"
 #include "core/matfile/matfile.h"
@@ -458,6 +461,157 @@ TEST_F(CurveCommand, MatchErrorsSayWhatIsWrongAndPrintNothing) {
         {{"--match", (folder / "none.txt").string(), d}, curvecmd::exitFailure, "none.txt"},
         {{"--match", words.string(), d}, curvecmd::exitFailure, "'velocity' is not a number"},
         {{"--match", t, "--range", "20:30", d}, curvecmd::exitFailure, "no velocity inside"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), {"--workdir", workdir});
+        const Result r = runCommand(args);
+        EXPECT_EQ(r.status, c.status) << c.message;
+        EXPECT_THAT(r.err, HasSubstr(c.message));
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+// ---- the car: --car CARFILE --corner C, --match car:CARFILE:C ----
+
+// 300 kg on 30 N/mm at every corner, no tyre rate: c_crit 6000 N s/m. RR has targets of its
+// own.
+Car testCar() {
+    Car car;
+    car.units = UnitSystem::SI;
+    for (CornerSpec& c : car.corners) {
+        c = {300, 30, std::nullopt, std::nullopt};
+    }
+    car.targets = DampingTargets{0.05, {0.7, 0.35}, {0.9, 0.5}};
+    car.corner(Corner::RR).targets = DampingTargets{0.04, {0.6, 0.3}, {0.8, 0.45}};
+    return car;
+}
+
+fs::path carFile(const testing::TempFolder& folder, const char* name, const Car& car) {
+    const fs::path file = folder / name;
+    writeCarFile(file, car);
+    return file;
+}
+
+std::vector<std::string> fields(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string f; std::getline(in, f, ',');) {
+        out.push_back(f);
+    }
+    if (!line.empty() && line.back() == ',') {
+        out.emplace_back();
+    }
+    return out;
+}
+
+// Every row of the plain CSV with the ratio |F| / (c_crit v) in N and m/s added, in either
+// units, from a car file in either units.
+TEST_F(CurveCommand, CarAddsTheCornersDampingRatioToEveryRow) {
+    const fs::path siCar = carFile(folder, "si.json", testCar());
+    const fs::path usCar = carFile(folder, "us.json", carInUnits(testCar(), UnitSystem::US));
+    for (const bool si : {false, true}) {
+        const UnitFactors units = UnitFactors::of(si);
+        const std::vector<std::string> plain = splitLines(
+            runCommand({"--units", si ? "si" : "us", "--workdir", workdir, defaultFile.string()})
+                .out);
+        for (const fs::path& car : {siCar, usCar}) {
+            SCOPED_TRACE(car.filename().string() + (si ? " --units si" : " --units us"));
+            const Result r = runCommand({"--units", si ? "si" : "us", "--workdir", workdir, "--car",
+                                         car.string(), "--corner", "LF", defaultFile.string()});
+            ASSERT_EQ(r.status, 0) << r.err;
+            const std::vector<std::string> lines = splitLines(r.out);
+            ASSERT_EQ(lines.size(), plain.size());
+            EXPECT_EQ(lines[0], "branch,velocity,force,damping_ratio");
+            EXPECT_EQ(lines[1], plain[1] + ",");  // at rest: no ratio
+            int atRest = 0;
+            for (std::size_t i = 1; i < lines.size(); ++i) {
+                const std::vector<std::string> f = fields(lines[i]);
+                ASSERT_EQ(f.size(), 4u) << lines[i];
+                ASSERT_EQ(lines[i].substr(0, plain[i].size() + 1), plain[i] + ",");
+                const double v = std::stod(f[1]) / units.velocity, force = std::stod(f[2]);
+                if (v == 0.0) {
+                    EXPECT_EQ(f[3], "");
+                    ++atRest;
+                    continue;
+                }
+                const double expected = std::abs(force * units.force) / (6000.0 * v);
+                ASSERT_NEAR(std::stod(f[3]), expected, 1e-9 * expected) << lines[i];
+            }
+            EXPECT_EQ(atRest, 2);  // the first sample of each branch
+        }
+    }
+}
+
+// The car target written as an import table with 17 digits gives the same output.
+TEST_F(CurveCommand, MatchACarTargetAsTheSameForcesInATable) {
+    const fs::path car = carFile(folder, "car.json", carInUnits(testCar(), UnitSystem::US));
+    for (const char* corner : {"LF", "RR"}) {
+        SCOPED_TRACE(corner);
+        const FinderTarget t =
+            targetOfCar(testCar(), *cornerOfName(corner), UnitSystem::SI, 0.0, 0.25);
+        std::string table;
+        for (std::size_t i = 0; i < t.compression.size(); ++i) {
+            char line[128];
+            std::snprintf(line, sizeof line, "%.17g %.17g %.17g\n", t.compression[i].velocity,
+                          t.compression[i].force, t.rebound[i].force);
+            table += line;
+        }
+        const fs::path tableFile = folder / "car-target.txt";
+        std::ofstream(tableFile) << table;
+        const std::vector<std::string> common{"--workdir", workdir,   "--units",
+                                              "si",        "--range", "0:0.25",
+                                              "--top",     "3",       defaultFile.string()};
+        std::vector<std::string> byCar = common, byTable = common;
+        byCar.insert(byCar.begin(), {"--match", "car:" + car.string() + ":" + corner});
+        byTable.insert(byTable.begin(), {"--match", tableFile.string()});
+        const Result a = runCommand(byCar), b = runCommand(byTable);
+        ASSERT_EQ(a.status, 0) << a.err;
+        EXPECT_EQ(splitLines(a.out).size(), 7u);
+        // The car file is in US units, the output in SI: only rounding may differ.
+        const std::vector<std::string> la = splitLines(a.out), lb = splitLines(b.out);
+        ASSERT_EQ(la.size(), lb.size());
+        for (std::size_t i = 1; i < la.size(); ++i) {
+            const std::vector<std::string> fa = fields(la[i]), fb = fields(lb[i]);
+            EXPECT_EQ(std::vector<std::string>(fa.begin(), fa.begin() + 6),
+                      std::vector<std::string>(fb.begin(), fb.begin() + 6));
+            EXPECT_NEAR(std::stod(fa[6]), std::stod(fb[6]), 1e-9 * std::stod(fb[6]) + 1e-12);
+        }
+    }
+}
+
+TEST_F(CurveCommand, CarErrorsSayWhatIsWrongAndPrintNothing) {
+    const std::string car = carFile(folder, "car.json", testCar()).string();
+    const fs::path broken = folder / "broken.json";
+    std::ofstream(broken) << carFileText(testCar()).replace(carFileText(testCar()).find("300"), 3,
+                                                            "-300");
+    const std::string d = defaultFile.string();
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    } cases[] = {
+        {{"--car", car, d}, curvecmd::exitUsage, "--car needs --corner"},
+        {{"--corner", "LF", d}, curvecmd::exitUsage, "--corner needs --car"},
+        {{"--car", car, "--corner", "FL", d},
+         curvecmd::exitUsage,
+         "--corner takes the corner LF, RF, LR or RR, not 'FL'"},
+        {{"--car", car, "--corner", "LF", "--export", d},
+         curvecmd::exitUsage,
+         "--car cannot be given with --export"},
+        {{"--match", "car:" + car + ":LF", d},
+         curvecmd::exitUsage,
+         "a car target needs --range VMIN:VMAX"},
+        {{"--match", "car:" + car + ":XX", "--range", "0:10", d}, curvecmd::exitUsage, "not 'XX'"},
+        {{"--match", "car:" + car, "--range", "0:10", d},
+         curvecmd::exitUsage,
+         "takes car:CARFILE:C"},
+        {{"--car", broken.string(), "--corner", "RR", d},
+         curvecmd::exitFailure,
+         "corners.LF.sprung_mass must be above 0, not -300."},
+        {{"--match", "car:" + (folder / "none.json").string() + ":LF", "--range", "0:10", d},
+         curvecmd::exitFailure,
+         "none.json"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.args;

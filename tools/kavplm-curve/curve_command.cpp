@@ -13,6 +13,7 @@
 #include "core/synthesis/damper_synthesis.h"
 #include "core/synthesis/valving_data.h"
 #include "core/text/shown_text.h"
+#include "kavplm-curve/car_command.h"
 #include "kavplm-curve/match_command.h"
 
 namespace kav::curvecmd {
@@ -55,26 +56,36 @@ bool unitsOption(const std::string& value) {
     throw UsageError{"--units takes us or si, not '" + value + "'"};
 }
 
-// The CSV lines of a record gathered in `out` and handed to `flush` whenever `chunk` bytes
-// have gathered, and at the end.
+// The CSV lines of a record (with a damping-ratio column when `ratios` is given) gathered in
+// `out` and handed to `flush` whenever `chunk` bytes have gathered, and at the end.
 template <typename Flush>
-void csvChunks(const CurveRecord& record, std::string& out, std::size_t chunk, Flush flush) {
-    out += "branch,velocity,force\n";
-    const auto branch = [&](const char* name, const Vector& velocity, const Vector& force) {
+void csvChunks(const CurveRecord& record, const SampleRatios* ratios, std::string& out,
+               std::size_t chunk, Flush flush) {
+    out += ratios ? "branch,velocity,force,damping_ratio\n" : "branch,velocity,force\n";
+    const auto branch = [&](const char* name, const Vector& velocity, const Vector& force,
+                            const std::vector<std::optional<double>>* ratio) {
         for (std::size_t i = 0; i < velocity.size() && i < force.size(); ++i) {
             out += name;
             out += ',';
             appendNumber(out, velocity[i]);
             out += ',';
             appendNumber(out, force[i]);
+            if (ratio != nullptr) {
+                out += ',';
+                if (i < ratio->size() && (*ratio)[i]) {
+                    appendNumber(out, *(*ratio)[i]);
+                }
+            }
             out += '\n';
             if (out.size() >= chunk) {
                 flush(out);
             }
         }
     };
-    branch("compression", record.compression_velocity, record.compression_force);
-    branch("rebound", record.rebound_velocity, record.rebound_force);
+    branch("compression", record.compression_velocity, record.compression_force,
+           ratios ? &ratios->compression : nullptr);
+    branch("rebound", record.rebound_velocity, record.rebound_force,
+           ratios ? &ratios->rebound : nullptr);
     flush(out);
 }
 
@@ -122,6 +133,25 @@ bool matchOption(const std::vector<std::string>& args, std::size_t& i, Options& 
     return true;
 }
 
+// --car and --corner.
+bool carOption(const std::vector<std::string>& args, std::size_t& i, Options& o,
+               std::array<bool, 2>& seen) {
+    const std::string& arg = args[i];
+    if (isOption(arg, "--car")) {
+        setOnce(seen[0], "--car");
+        o.carFile = optionValue(args, i, "--car");
+        if (o.carFile.empty()) {
+            throw UsageError{"--car needs a car file"};
+        }
+    } else if (isOption(arg, "--corner")) {
+        setOnce(seen[1], "--corner");
+        o.corner = optionValue(args, i, "--corner");
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void checkFiles(Options& o, const std::vector<std::string>& files,
                 const std::array<bool, 3>& seen) {
     if (files.empty()) {
@@ -148,6 +178,7 @@ Options parseArguments(const std::vector<std::string>& args) {
     bool workdirSeen = false, unitsSeen = false, exportSeen = false, onlyFiles = false;
     std::vector<std::string> files;
     std::array<bool, 3> matchSeen{};
+    std::array<bool, 2> carSeen{};
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (onlyFiles || arg.empty() || arg[0] != '-' || arg == "-") {
@@ -167,6 +198,8 @@ Options parseArguments(const std::vector<std::string>& args) {
             o.exportBlock = true;
         } else if (matchOption(args, i, o, matchSeen)) {
             continue;
+        } else if (carOption(args, i, o, carSeen)) {
+            continue;
         } else {
             throw UsageError{"unknown option '" + arg + "'"};
         }
@@ -175,6 +208,7 @@ Options parseArguments(const std::vector<std::string>& args) {
         return o;
     }
     checkFiles(o, files, matchSeen);
+    checkCarOptions(o, matchSeen[2]);
     return o;
 }
 
@@ -192,6 +226,9 @@ std::string usage() {
            program +
            " [--workdir DIR] [--units us|si] --match TARGET [--top N] [--range VMIN:VMAX]\n"
            "       SETUPFILE...\n"
+           "       " +
+           program +
+           " [--workdir DIR] [--units us|si] --car CARFILE --corner C SETUPFILE\n"
            "\n"
            "Prints the curve that Plot stores as curve 1 for the damper set-up file SETUPFILE\n"
            "(as the Save button writes it), at the wheel.\n"
@@ -208,23 +245,30 @@ std::string usage() {
            "                  branch,rank,valve,spring,hs,ls,rms,max_difference (with a leading\n"
            "                  setup column when several set-up files are given)\n"
            "  --top N         list the best N per branch (default 10)\n"
-           "  --range VMIN:VMAX  compare only at target velocities from VMIN to VMAX\n";
+           "  --range VMIN:VMAX  compare only at target velocities from VMIN to VMAX\n"
+           "                  (needed with a car target)\n"
+           "  --match car:CARFILE:C  take as TARGET the target forces of corner C (LF, RF, LR\n"
+           "                  or RR) of the car file CARFILE, at 50 velocities evenly spread\n"
+           "                  over --range above VMIN\n"
+           "  --car CARFILE --corner C  add to the CSV lines the curve's damping ratio on\n"
+           "                  corner C of the car file CARFILE: branch,velocity,force,\n"
+           "                  damping_ratio (empty at 0 velocity)\n";
 }
 
-std::string curveCsv(const CurveRecord& record) {
+std::string curveCsv(const CurveRecord& record, const SampleRatios* ratios) {
     std::string out;
     out.reserve(32 + 48 * (record.compression_velocity.size() + record.rebound_velocity.size()));
-    csvChunks(record, out, std::string::npos, [](const std::string&) {});
+    csvChunks(record, ratios, out, std::string::npos, [](const std::string&) {});
     return out;
 }
 
-void writeCurveCsv(const CurveRecord& record, std::ostream& out) {
+void writeCurveCsv(const CurveRecord& record, std::ostream& out, const SampleRatios* ratios) {
     // Written in pieces of 64 KB: the CSV of a curve is a few hundred KB, and memory touched
     // for the first time is a good part of the cost of a short process.
     constexpr std::size_t chunk = 65536;
     std::string text;
     text.reserve(chunk + 128);
-    csvChunks(record, text, chunk, [&](std::string& piece) {
+    csvChunks(record, ratios, text, chunk, [&](std::string& piece) {
         out.write(piece.data(), std::streamsize(piece.size()));
         piece.clear();
     });
@@ -256,6 +300,10 @@ void writeOutput(const Options& o, std::ostream& out) {
     if (o.match() || o.exportBlock) {
         const std::string text = o.match() ? matchOutput(o) : curveOutput(o);
         out.write(text.data(), std::streamsize(text.size())).flush();
+    } else if (o.car()) {
+        const CurveRecord record = curveRecord(o);
+        const SampleRatios ratios = curveRatios(o, record);
+        writeCurveCsv(record, out, &ratios);
     } else {
         writeCurveCsv(curveRecord(o), out);
     }

@@ -6,10 +6,12 @@
 //   kavplm-curve [--workdir DIR] [--units us|si] [--export] SETUPFILE
 //   kavplm-curve [--workdir DIR] [--units us|si] --match TARGET [--top N] [--range VMIN:VMAX]
 //                SETUPFILE...
+//   kavplm-curve [--workdir DIR] [--units us|si] --car CARFILE --corner C SETUPFILE
 
 #include <cstddef>
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,14 @@ struct Options {
     double minVelocity = -1.0e300;  // --range, display units; every target point by default
     double maxVelocity = 1.0e300;
     bool match() const { return !matchTarget.empty(); }
+    // --car CARFILE --corner C: the CSV with the curve's damping ratio on that corner.
+    std::filesystem::path carFile;
+    std::string corner;
+    bool car() const { return !carFile.empty(); }
+    // --match car:CARFILE:C: the corner's target forces as the target (needs --range).
+    std::filesystem::path matchCarFile;
+    std::string matchCorner;
+    bool matchCar() const { return !matchCarFile.empty(); }
 };
 
 // The command line after the program name. Throws UsageError saying what is wrong.
@@ -49,12 +59,20 @@ std::string usage();
 // locale.
 void appendNumber(std::string& out, double value);
 
+// A damping ratio for every sample of a record's wheel curve, none where the velocity is 0.
+struct SampleRatios {
+    std::vector<std::optional<double>> compression;
+    std::vector<std::optional<double>> rebound;
+};
+
 // The record as CSV: "branch,velocity,force", then "compression,V,F" for every sample of the
 // compression wheel curve and "rebound,V,F" for every sample of the rebound wheel curve, in
-// stored order, numbers as printf "%.17g" writes them, lines ended by a line feed.
-std::string curveCsv(const CurveRecord& record);
+// stored order, numbers as printf "%.17g" writes them, lines ended by a line feed. With
+// `ratios`, a fourth column "damping_ratio" (empty where a sample has none).
+std::string curveCsv(const CurveRecord& record, const SampleRatios* ratios = nullptr);
 // The same lines written to `out` piece by piece, never held whole.
-void writeCurveCsv(const CurveRecord& record, std::ostream& out);
+void writeCurveCsv(const CurveRecord& record, std::ostream& out,
+                   const SampleRatios* ratios = nullptr);
 
 // The curve that Plot would store as curve 1 for the set-up file of `options`: reads the
 // working folder's main-window layout, bleed data and the cells of the valving matrix that

@@ -11,6 +11,7 @@
 #include "core/formats/text_table.h"
 #include "core/formats/valving_files.h"
 #include "core/synthesis/valving_data.h"
+#include "kavplm-curve/car_command.h"
 
 namespace kav::curvecmd {
 
@@ -33,6 +34,9 @@ void appendField(std::string& out, const std::string& text) {
 }
 
 FinderTarget readTarget(const Options& o) {
+    if (o.matchCar()) {
+        return carTarget(o);
+    }
     const std::string source = "The target file " + o.matchTarget.string();
     const FinderTarget t = targetOfTable(readImportTable(readFileBytes(o.matchTarget), source));
     if (targetInRange(t.compression, o.minVelocity, o.maxVelocity).empty()) {

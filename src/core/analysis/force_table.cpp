@@ -178,4 +178,61 @@ std::string forceTableCsv(const ForceTable& table, int baseline) {
     return joinedLines(table, baseline, ',', csvField);
 }
 
+namespace {
+
+RatiosAtVelocities ratiosOf(const ForcesAtVelocities& forces, UnitSystem system, double cCrit) {
+    const UnitFactors units = UnitFactors::of(system);
+    const auto velocities = comparisonVelocities(system);
+    RatiosAtVelocities out;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (forces[i]) {
+            out[i] = dampingRatio(*forces[i] * units.force, velocities[i] / units.velocity, cCrit);
+        }
+    }
+    return out;
+}
+
+// A ratio with two decimals ("0.70"), independent of the C locale.
+std::string twoDecimals(double value) {
+    std::array<char, 512> buffer{};
+    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                         std::chars_format::fixed, 2);
+    return std::string(buffer.data(), ec == std::errc() ? end : buffer.data());
+}
+
+void addRatios(std::vector<std::string>& row, const RatiosAtVelocities& ratios) {
+    for (const std::optional<double>& r : ratios) {
+        row.push_back(r ? twoDecimals(*r) : std::string());
+    }
+}
+
+}  // namespace
+
+std::vector<ForceTableRatios> forceTableRatios(const ForceTable& table, const CornerModel& corner) {
+    const double cCrit = criticalDamping(corner);
+    std::vector<ForceTableRatios> out;
+    for (const ForceTableCurve& c : table.curves) {
+        out.push_back({c.number, ratiosOf(c.compression, table.system, cCrit),
+                       ratiosOf(c.rebound, table.system, cCrit)});
+    }
+    return out;
+}
+
+ForceTableCells forceTableRatioCells(const ForceTable& table, const CornerModel& corner,
+                                     Corner cornerShown, std::string_view headerBreak) {
+    ForceTableCells cells;
+    cells.header = {"Curve", "Label"};
+    const std::string unit = std::string("ratio ") + cornerName(cornerShown);
+    addColumns(cells.header, table, "Compression", unit, headerBreak);
+    addColumns(cells.header, table, "Rebound", unit, headerBreak);
+    const std::vector<ForceTableRatios> ratios = forceTableRatios(table, corner);
+    for (std::size_t i = 0; i < ratios.size(); ++i) {
+        std::vector<std::string> row{std::to_string(ratios[i].number), table.curves[i].label};
+        addRatios(row, ratios[i].compression);
+        addRatios(row, ratios[i].rebound);
+        cells.rows.push_back(std::move(row));
+    }
+    return cells;
+}
+
 }  // namespace kav

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/analysis/car.h"
 #include "core/analysis/comparison_velocities.h"
 #include "core/synthesis/curve_record.h"
 #include "core/unit_system.h"
@@ -70,5 +71,24 @@ std::string forceTableNote(const ForceTable& table, int baseline);
 // field with a comma, a quote or a line break quoted, its quotes doubled).
 std::string forceTableTabSeparated(const ForceTable& table, int baseline);
 std::string forceTableCsv(const ForceTable& table, int baseline);
+
+// The damping ratios of the table's forces on a corner of the car, at the same comparison
+// velocities: |F| / (c_crit v) with the force and velocity taken to N and m/s. None where the
+// force is none.
+using RatiosAtVelocities = ForcesAtVelocities;
+
+struct ForceTableRatios {
+    int number = 0;
+    RatiosAtVelocities compression;
+    RatiosAtVelocities rebound;  // positive, as every damping ratio
+};
+
+std::vector<ForceTableRatios> forceTableRatios(const ForceTable& table, const CornerModel& corner);
+
+// The ratios as texts, for the table's ratio view: columns curve number, label, the five
+// compression ratios, the five rebound ratios ("Compression 1 inches/s (ratio LF)"), two
+// decimals, a missing value empty.
+ForceTableCells forceTableRatioCells(const ForceTable& table, const CornerModel& corner,
+                                     Corner cornerShown, std::string_view headerBreak = " ");
 
 }  // namespace kav

@@ -8,8 +8,8 @@
 
 #include "core/error.h"
 #include "core/file_bytes.h"
-#include "core/file_replace.h"
 #include "core/numeric.h"
+#include "core/whole_file.h"
 
 namespace kav {
 
@@ -35,12 +35,9 @@ std::optional<int> markerPid(const fs::path& marker) {
 
 void writeMarker(const fs::path& marker, int pid) {
     try {
-        replaceFile(marker, [&](const fs::path& temporary) {
-            writeBytes(temporary, std::to_string(pid) + "\n");
-        });
+        replaceFileWithBytes(marker, std::to_string(pid) + "\n", "The run marker");
     } catch (const Error& e) {
-        throw Error("The run marker " + marker.string() + " could not be written: " + e.what() +
-                    ". Crash recovery is off for this run.");
+        throw Error(std::string(e.what()) + " Crash recovery is off for this run.");
     }
 }
 

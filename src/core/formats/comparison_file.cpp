@@ -9,9 +9,9 @@
 
 #include "core/error.h"
 #include "core/file_bytes.h"
-#include "core/file_replace.h"
 #include "core/formats/comparison_json.h"
 #include "core/formats/json_value.h"
+#include "core/whole_file.h"
 
 namespace kav {
 
@@ -166,14 +166,14 @@ Comparison readComparisonFile(const std::filesystem::path& path) {
 }
 
 void writeComparisonFile(const std::filesystem::path& path, const Comparison& comparison) {
+    std::string text;
     try {
-        const std::string text = comparisonText(comparison);
-        replaceFile(path,
-                    [&](const std::filesystem::path& temporary) { writeBytes(temporary, text); });
+        text = comparisonText(comparison);
     } catch (const Error& e) {
         throw Error("The comparison could not be saved to \"" + path.string() + "\": " + e.what() +
                     ". A file already there is left as it was.");
     }
+    replaceFileWithBytes(path, text, "The comparison");
 }
 
 }  // namespace kav

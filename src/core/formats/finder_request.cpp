@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/analysis/comparison_velocities.h"
+#include "core/analysis/damping_ratio.h"
 #include "core/display/limit_conversion.h"
 #include "core/error.h"
 #include "core/synthesis/damper_synthesis.h"
@@ -145,6 +146,29 @@ std::vector<TypedTargetRow> convertTypedRows(std::vector<TypedTargetRow> rows, U
         r.rebound = scaledText(r.rebound, a.force / b.force);
     }
     return rows;
+}
+
+FinderTarget targetOfCar(const Car& car, Corner corner, UnitSystem units, double minVelocity,
+                         double maxVelocity) {
+    const CornerModel model = cornerModel(car, corner);
+    const UnitFactors factors = UnitFactors::of(units);
+    return {sampledTarget(model, DamperBranch::compression, factors, minVelocity, maxVelocity,
+                          curveTargetVelocities),
+            sampledTarget(model, DamperBranch::rebound, factors, minVelocity, maxVelocity,
+                          curveTargetVelocities)};
+}
+
+std::array<FinderRequest, 4> carRequests(const SetupPopupItems& items, const DamperSetup& hardware,
+                                         UnitSystem units, const Car& car, double minVelocity,
+                                         double maxVelocity, std::size_t top) {
+    std::array<FinderRequest, 4> requests;
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        requests[i] =
+            finderRequest(items, hardware, units,
+                          targetOfCar(car, allCorners[i], units, minVelocity, maxVelocity),
+                          minVelocity, maxVelocity, top);
+    }
+    return requests;
 }
 
 }  // namespace kav

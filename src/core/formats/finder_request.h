@@ -4,10 +4,12 @@
 // target curve at the wheel, the popups' item lists, the hardware of a set-up and the velocity
 // range to compare in.
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "core/analysis/car.h"
 #include "core/analysis/setup_finder.h"
 #include "core/analysis/target_score.h"
 #include "core/formats/setup_items.h"
@@ -73,5 +75,19 @@ FinderTarget targetOfTypedRows(const std::vector<TypedTargetRow>& rows);
 // is not a number stays as typed.
 std::vector<TypedTargetRow> convertTypedRows(std::vector<TypedTargetRow> rows, UnitSystem from,
                                              UnitSystem to);
+
+// The target "Car: <corner>": the forces the corner's damping targets ask for at the
+// curveTargetVelocities velocities minVelocity + (maxVelocity - minVelocity) i / 50,
+// i = 1 ... 50 (the lower end left out: from rest, the target there is 0 N and says nothing
+// of the damping), in the display units of `units`, rebound forces negative. The same forces
+// typed as a table are the same target. Throws kav::Error when the corner has no targets.
+FinderTarget targetOfCar(const Car& car, Corner corner, UnitSystem units, double minVelocity,
+                         double maxVelocity);
+
+// The searches of "Design all four corners": finderRequest with each corner's targetOfCar, in
+// the order of allCorners.
+std::array<FinderRequest, 4> carRequests(const SetupPopupItems& items, const DamperSetup& hardware,
+                                         UnitSystem units, const Car& car, double minVelocity,
+                                         double maxVelocity, std::size_t top);
 
 }  // namespace kav

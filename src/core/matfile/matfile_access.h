@@ -14,6 +14,7 @@
 
 #include "core/file_replace.h"
 #include "core/matfile/matfile.h"
+#include "core/whole_file.h"
 
 namespace kav::mat {
 
@@ -22,6 +23,7 @@ inline std::string quoted(const std::filesystem::path& path) {
     return '"' + path.string() + '"';
 }
 
+// The system's words for an error number, as every saved file's message gives them.
 using kav::systemReason;
 
 struct ValueAccess {

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "core/error.h"
-#include "core/file_replace.h"
 #include "core/matfile/matfile.h"
 #include "core/matfile/matfile_access.h"
+#include "core/whole_file.h"
 
 namespace kav::mat {
 
@@ -337,13 +337,13 @@ void write(const fs::path& path, const std::vector<std::pair<std::string, Value>
                     check(back);
                 }
             } catch (const Unwritable& u) {
-                throw Error(u.reason);
+                throw FileReplaceFailure{u.reason};
             }
         });
     } catch (const Unwritable& u) {
         failed(path, u.reason);
-    } catch (const Error& e) {
-        failed(path, e.what());
+    } catch (const FileReplaceFailure& f) {
+        failed(path, f.reason);
     }
 }
 

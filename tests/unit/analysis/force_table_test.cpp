@@ -190,3 +190,44 @@ TEST(ForceTable, CsvQuotesFieldsWithCommasAndQuotes) {
 
 }  // namespace
 }  // namespace kav
+
+namespace kav {
+namespace {
+
+// c_crit 6000 N s/m: 300 kg on 30 N/mm.
+CornerModel sixThousand() {
+    CornerModel m;
+    m.massKg = 300.0;
+    m.wheelRate = 30000.0;
+    m.targets = {0.05, {0.7, 0.35}, {0.9, 0.5}};
+    return m;
+}
+
+// The ratio of each force the table reads, |F| / (c_crit v) in N and m/s, in either units:
+// at 0.05 m/s curve 1 has 175 N and -50 N; at 1 inch/s (0.0254 m/s) 113.5 N and -25.4 N.
+TEST(ForceTable, DampingRatiosAtTheComparisonVelocities) {
+    const std::vector<CurveRecord> curves = twoCurves();
+    const std::vector<ForceTableRatios> si =
+        forceTableRatios(forceTable(curves, 3, UnitSystem::SI), sixThousand());
+    ASSERT_EQ(si.size(), 2u);
+    EXPECT_EQ(si[1].number, 2);
+    EXPECT_NEAR(*si[0].compression[1], 175.0 / 300.0, 1e-12);
+    EXPECT_NEAR(*si[0].rebound[1], 50.0 / 300.0, 1e-12);
+    EXPECT_FALSE(si[0].compression[4]);  // no force: the curve stops at 0.2 m/s
+    const std::vector<ForceTableRatios> us =
+        forceTableRatios(forceTable(curves, 3, UnitSystem::US), sixThousand());
+    EXPECT_NEAR(*us[0].compression[0], 113.5 / (6000.0 * 0.0254), 1e-9);
+    EXPECT_NEAR(*us[0].rebound[0], 25.4 / (6000.0 * 0.0254), 1e-9);
+
+    const ForceTableCells cells =
+        forceTableRatioCells(forceTable(curves, 3, UnitSystem::SI), sixThousand(), Corner::RF);
+    EXPECT_EQ(cells.header[3], "Compression 0.05 m/s (ratio RF)");
+    EXPECT_EQ(cells.header.size(), 12u);
+    EXPECT_EQ(cells.rows[0][1], "1  Comp:  A");
+    EXPECT_EQ(tail(cells.rows[0], 2),
+              (std::vector<std::string>{"0.75", "0.58", "0.53", "0.43", "", "0.17", "0.17", "0.17",
+                                        "0.17", "0.17"}));
+}
+
+}  // namespace
+}  // namespace kav

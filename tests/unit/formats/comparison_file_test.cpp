@@ -498,8 +498,7 @@ TEST_F(ComparisonWrite, ASymbolicLinkIsWrittenThroughAndALoopRefused) {
     std::filesystem::create_symlink("a.json", folder / "b.json");
     EXPECT_EQ(errorOf([&] { writeComparisonFile(folder / "a.json", oneShortCurve()); }),
               "The comparison could not be saved to \"" + (folder / "a.json").string() +
-                  "\": its symbolic links lead round in a circle. A file already there is left "
-                  "as it was.");
+                  "\": its symbolic links lead round in a circle.");
     EXPECT_EQ(names(), (std::vector<std::string>{"a.json", "b.json", "cars", "link.json"}));
 }
 

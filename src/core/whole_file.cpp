@@ -1,12 +1,10 @@
-#include "core/file_replace.h"
+#include "core/whole_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <string>
 #include <system_error>
 
 #include "core/error.h"
@@ -14,6 +12,17 @@
 namespace kav {
 
 namespace fs = std::filesystem;
+
+std::string systemReason(int error) {
+    const std::string words = std::generic_category().message(error);
+    if (error == ENOSPC) {
+        return "the disk is full (" + words + ")";
+    }
+    if (error == EDQUOT) {
+        return "the disk quota is used up (" + words + ")";
+    }
+    return words;
+}
 
 namespace {
 
@@ -27,24 +36,23 @@ fs::path followLinks(const fs::path& path) {
         }
         const fs::path link = fs::read_symlink(target, ec);
         if (ec) {
-            throw Error("its symbolic link cannot be read: " + systemReason(ec.value()));
+            throw FileReplaceFailure{"its symbolic link cannot be read: " +
+                                     systemReason(ec.value())};
         }
         target = link.is_absolute() ? link : target.parent_path() / link;
     }
-    throw Error("its symbolic links lead round in a circle");
+    throw FileReplaceFailure{"its symbolic links lead round in a circle"};
 }
 
 fs::path folderOf(const fs::path& file) {
     return file.has_parent_path() ? file.parent_path() : fs::path(".");
 }
 
-// A new empty file in `folder` with a short name (".kav-" and six characters), so that it
-// fits beside the longest name the folder allows.
 fs::path newTemporary(const fs::path& folder) {
     std::string name = (folder / ".kav-XXXXXX").string();
     const int fd = ::mkstemp(name.data());
     if (fd < 0) {
-        throw Error("no new file can be made in its folder: " + systemReason(errno));
+        throw FileReplaceFailure{"no new file can be made in its folder: " + systemReason(errno)};
     }
     ::close(fd);
     return name;
@@ -72,13 +80,13 @@ void keepAccess(const fs::path& target, const fs::path& temporary) {
 void syncToDisk(const fs::path& path, int flags) {
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
     if (fd < 0) {
-        throw Error("it could not be flushed to the disk: " + systemReason(errno));
+        throw FileReplaceFailure{"it could not be flushed to the disk: " + systemReason(errno)};
     }
     const int result = ::fsync(fd);
     const int error = errno;
     ::close(fd);
     if (result != 0 && !((flags & O_DIRECTORY) != 0 && error == EINVAL)) {
-        throw Error("it could not be flushed to the disk: " + systemReason(error));
+        throw FileReplaceFailure{"it could not be flushed to the disk: " + systemReason(error)};
     }
 }
 
@@ -99,64 +107,80 @@ std::string shownReason(std::string reason, const fs::path& temporary, const fs:
     return reason;
 }
 
+[[noreturn]] void failed(const fs::path& temporary, std::string reason) {
+    if (!temporary.empty()) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+    }
+    throw FileReplaceFailure{std::move(reason)};
+}
+
+// Writes into a new temporary file and renames it over the target; returns the folder.
+void writeAndRename(const fs::path& path, const TemporaryWriter& write, fs::path& temporary,
+                    fs::path& folder) {
+    const fs::path target = followLinks(path);
+    folder = folderOf(target);
+    temporary = newTemporary(folder);
+    write(temporary);
+    keepAccess(target, temporary);
+    syncToDisk(temporary, O_RDONLY);
+    std::error_code ec;
+    fs::rename(temporary, target, ec);
+    if (ec) {
+        throw FileReplaceFailure{systemReason(ec.value())};
+    }
+    temporary.clear();
+    syncToDisk(folder, O_RDONLY | O_DIRECTORY);
+}
+
 }  // namespace
 
-std::string systemReason(int error) {
-    const std::string words = std::generic_category().message(error);
-    if (error == ENOSPC) {
-        return "the disk is full (" + words + ")";
+void replaceFile(const fs::path& path, const TemporaryWriter& write) {
+    fs::path temporary;
+    fs::path folder = folderOf(path);
+    try {
+        writeAndRename(path, write, temporary, folder);
+    } catch (const FileReplaceFailure& f) {
+        failed(temporary, shownReason(f.reason, temporary, path, folder));
+    } catch (const Error& e) {
+        failed(temporary, shownReason(e.what(), temporary, path, folder));
     }
-    if (error == EDQUOT) {
-        return "the disk quota is used up (" + words + ")";
-    }
-    return words;
 }
+
+namespace {
 
 void writeBytes(const fs::path& file, std::string_view bytes) {
     const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0) {
-        throw Error(systemReason(errno));
+        throw FileReplaceFailure{systemReason(errno)};
     }
     while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) {
             continue;
         }
-        if (written <= 0) {
-            const int error = written < 0 ? errno : ENOSPC;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
             ::close(fd);
-            throw Error(systemReason(error));
+            throw FileReplaceFailure{systemReason(error)};
         }
-        bytes.remove_prefix(std::size_t(written));
+        bytes.remove_prefix(std::size_t(n));
     }
     if (::close(fd) != 0) {
-        throw Error(systemReason(errno));
+        throw FileReplaceFailure{systemReason(errno)};
     }
 }
 
-void replaceFile(const fs::path& path, const TemporaryFill& fill) {
-    fs::path temporary;
-    fs::path folder = folderOf(path);
+}  // namespace
+
+void replaceFileWithBytes(const fs::path& path, std::string_view bytes, const std::string& what) {
     try {
-        const fs::path target = followLinks(path);
-        folder = folderOf(target);
-        temporary = newTemporary(folder);
-        fill(temporary);
-        keepAccess(target, temporary);
-        syncToDisk(temporary, O_RDONLY);
-        std::error_code ec;
-        fs::rename(temporary, target, ec);
-        if (ec) {
-            throw Error(systemReason(ec.value()));
-        }
-        temporary.clear();
-        syncToDisk(folder, O_RDONLY | O_DIRECTORY);
-    } catch (const Error& e) {
-        if (!temporary.empty()) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-        }
-        throw Error(shownReason(e.what(), temporary, path, folder));
+        replaceFile(path, [bytes](const fs::path& temporary) { writeBytes(temporary, bytes); });
+    } catch (const FileReplaceFailure& f) {
+        std::error_code ignored;
+        const bool kept = fs::is_regular_file(path, ignored);
+        throw Error(what + " could not be saved to \"" + path.string() + "\": " + f.reason + "." +
+                    (kept ? " The existing file was left as it was." : ""));
     }
 }
 

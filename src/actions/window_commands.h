@@ -1,0 +1,25 @@
+#pragma once
+
+// The window commands: each opens, or brings to the front, a window without a number that
+// the main window's actions do not open, and is run by name through the dispatcher
+// (Processor::windowCommand) from a menu entry or keys that start-up wires from the table in
+// processor.cpp. A window command finds its window in the registry of open windows
+// (platform::Figures::named) and gives a new one callbacks; the window knows nothing of them.
+
+#include "actions/action_context.h"
+
+namespace kav::windowCommands {
+
+// "forcetable" ("Force Table..." in window 2's menu): the window "Force Table", filled from
+// the stored curves in the units the unit buttons show. There is one such window; while it is
+// open it follows every action (a Plot, a Clear, a change of units), and closing it ends that.
+void forceTable(ActionContext& context);
+
+// "setupfinder" ("Find Set-up..." in window 2's menu, Ctrl+F in the main window): the one
+// window "Set-up Finder", owned by the main window. Its Search reads the target, the hardware
+// and the velocity range from the shared state and the main window and runs on the thread
+// pool; Use and Plot put a found set-up into the main window's popups, Plot then runs "view".
+// Its typed table follows the unit buttons while it is open.
+void setupFinder(ActionContext& context);
+
+}  // namespace kav::windowCommands

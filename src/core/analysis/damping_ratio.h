@@ -1,0 +1,64 @@
+#pragma once
+
+// Damping ratios of stored curves and the car's targets as lines to draw: what a corner of
+// the car makes of a damper. Velocities are wheel velocities in the display units in force,
+// forces at the wheel in display units (rebound negative), ratios without unit.
+
+#include <cstddef>
+#include <vector>
+
+#include "core/analysis/car.h"
+#include "core/analysis/target_score.h"
+#include "core/numeric.h"
+#include "core/synthesis/curve_record.h"
+
+namespace kav {
+
+// A damping ratio against wheel velocity, one point per sample.
+struct RatioLine {
+    Vector velocity;  // display units
+    Vector ratio;
+};
+
+struct DampingRatioCurve {
+    int number = 0;  // the curve's place in the overlay list, from 1
+    RatioLine bump;
+    RatioLine rebound;
+};
+
+// The damping ratio of a stored curve on `corner` at every sample of its wheel curve whose
+// velocity is above 0 (the ratio has no value at rest): |F| / (c_crit v) with the wheel curve
+// recomputed in SI from the record's raw fields, drawn against the same samples' velocities
+// in the units of `display` (the SI velocity times the velocity factor).
+DampingRatioCurve dampingRatioCurve(const CurveRecord& record, const CornerModel& corner,
+                                    UnitSystem display);
+
+// The damping-ratio view: the curves 1 to counter - 1 of `plotdata` (as many as are stored).
+std::vector<DampingRatioCurve> dampingRatioCurves(const std::vector<CurveRecord>& plotdata,
+                                                  int counter, const CornerModel& corner,
+                                                  UnitSystem display);
+
+// The damping ratio the targets ask for at a wheel velocity (m/s): the target force over
+// c_crit v; `low` up to the knee (and at rest, its limit), then falling (or rising) towards
+// `high`.
+double targetRatio(const CornerModel& corner, DamperBranch branch, double velocity);
+
+// The corner's target as the finder reads it: the target force at the `count` velocities
+// minVelocity + (maxVelocity - minVelocity) i / count, i = 1 ... count (the lower end left
+// out), velocities and forces in the display units `display`, rebound forces negative.
+std::vector<TargetPoint> sampledTarget(const CornerModel& corner, DamperBranch branch,
+                                       UnitFactors display, double minVelocity, double maxVelocity,
+                                       std::size_t count);
+
+// The corner's target force as a line to draw from rest to `maxVelocity` (display units): it
+// is straight on either side of the knee, so rest, the knee (when it lies below
+// `maxVelocity`) and `maxVelocity` draw it exactly.
+std::vector<TargetPoint> targetForceLine(const CornerModel& corner, DamperBranch branch,
+                                         UnitSystem display, double maxVelocity);
+
+// The target ratio as a line to draw from above rest to `maxVelocity` (display units), at
+// `count` evenly spread velocities and the knee.
+RatioLine targetRatioLine(const CornerModel& corner, DamperBranch branch, UnitSystem display,
+                          double maxVelocity, std::size_t count = 200);
+
+}  // namespace kav

@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/file_replace.h"
 #include "core/matfile/matfile.h"
 #include "core/whole_file.h"
 

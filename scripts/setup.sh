@@ -10,7 +10,6 @@ packages=(
     qt6-base-dev qt6-qpa-plugins qt6-svg-dev libqcustomplot-dev libmatio-dev zlib1g-dev
     nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    nlohmann-json3-dev
     clang libclang-rt-14-dev clang-format
     fonts-liberation fonts-dejavu-core
     xvfb xdotool openbox x11-utils x11-apps imagemagick poppler-utils

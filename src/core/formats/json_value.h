@@ -3,7 +3,10 @@
 // JSON text (RFC 8259) read strictly and fast, for files that are mostly long lists of
 // numbers: a comparison of 14 curves is some 280,000 numbers, which a general JSON library
 // turned into values in about 80 ms of processor time, and this reader in about a fifth of it
-// (bench/comparison_bench.cpp). A list made only of numbers is kept as one vector of doubles.
+// (bench/comparison_bench.cpp). Its SAX reader, building these values straight from its
+// events, still made the whole Open four times as slow (66 ms against 16 ms of processor
+// time): its lexer copies each number into a string for strtod. A list made only of numbers
+// is kept as one vector of doubles.
 // Numbers are converted with std::from_chars: correctly rounded, so the shortest decimal of a
 // double reads back to that double.
 //

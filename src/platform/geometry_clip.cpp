@@ -61,8 +61,7 @@ std::vector<QPolygonF> clippedPolyline(const QPointF* points, int count, const Q
     for (int i = 0; i + 1 < count; ++i) {
         const QPointF a = points[i];
         const QPointF b = points[i + 1];
-        const std::optional<Span> s =
-            finite(a) && finite(b) ? spanInside(a, b, box) : std::nullopt;
+        const std::optional<Span> s = finite(a) && finite(b) ? spanInside(a, b, box) : std::nullopt;
         if (!s) {
             endPiece();
             continue;
@@ -234,8 +233,7 @@ void GeometryClipEngine::drawImage(const QRectF& r, const QImage& image, const Q
 void GeometryClipEngine::drawTextItem(const QPointF& p, const QTextItem& item) {
     takeState();
     const std::optional<QRectF> box = clip();
-    const QRectF extent(p.x(), p.y() - item.ascent(), item.width(),
-                        item.ascent() + item.descent());
+    const QRectF extent(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent());
     if (!box || box->intersects(extent)) {
         target_.drawTextItem(p, item);
     }

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include "../gui/program.h"
 #include "actions/force_table_actions.h"
 #include "actions/setup_finder_actions.h"
+#include "windows/warning_window.h"
 
 namespace kav::test {
 namespace {
@@ -95,6 +97,27 @@ TEST(Screen, TheForceTableAndTheSetupFinderLieInsideTheScreen) {
     saveScreenshot("force_table_and_finder");
     expectFrameInsideTheScreen(table);
     expectFrameInsideTheScreen(*finder);
+}
+
+// The overlay-limit warning opens inside the screen, its title bar included, and a real
+// Enter or Escape from the keyboard closes it.
+TEST(Screen, TheWarningLiesInsideTheScreenAndTheKeysCloseIt) {
+    Program p;
+    settle(p);
+    for (const char* key : {"Escape", "Return", "KP_Enter"}) {
+        SCOPED_TRACE(key);
+        const QPointer<platform::Figure> warning = warningct(p.folder());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(warning));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(warning));
+        QTest::qWait(400);
+        saveScreenshot("warning");
+        expectFrameInsideTheScreen(*warning);
+        runTool("xdotool", {"key", "--clearmodifiers", key});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return warning.isNull(); }, 3000));
+        if (!warning.isNull()) {
+            warning->close();
+        }
+    }
 }
 
 // The interactive controls of the main window in creation order, EXIT last: it ends the run.

@@ -90,6 +90,9 @@ void drawCornerForces(Axes& axes, const ForceBalance& b, const TurnCurves& turn,
     axes.plot(b.x, turn.rearRebound, {red}, lineName(turn, 3));
     axes.setTitle(turn.title, plotLabelStyle());
     axes.setYLabel(QString::fromStdString(b.forceLabel), plotLabelStyle());
+    // The velocity label is the balance axes' below; the copied data and the cursor name the
+    // velocities by it here too.
+    axes.setXQuantity(QString::fromStdString(b.velocityLabel));
     axes.setLimits(0, b.range, limits.ymin, limits.ymax);
 }
 

@@ -7,6 +7,7 @@
 #include "core/display/curve_colours.h"
 #include "core/error.h"
 #include "core/synthesis/dynamometer_run.h"
+#include "core/text/line_names.h"
 #include "platform/axes.h"
 #include "windows/main_window_tags.h"
 #include "windows/plot_styles.h"
@@ -47,14 +48,22 @@ double requireTyped(const platform::Controls& controls, const char* tag, const c
     return *value;
 }
 
-// The two branches of an overlay drawn as a pair of lines, then kept.
+QString lineName(const std::string& name) {
+    return QString::fromStdString(name);
+}
+
+// The two branches of an overlay drawn as a pair of lines named `what` and the branch, then
+// kept.
 void drawPair(platform::Axes& axes, const Vector& x1, const Vector& y1, const Vector& x2,
-              const Vector& y2, const LineSpec& line) {
-    axes.plot(x1, y1, line);
+              const Vector& y2, const LineSpec& line, std::string_view what) {
+    axes.plot(x1, y1, line, lineName(branchLineName(what, Branch::Compression)));
     axes.hold(true);
-    axes.plot(x2, y2, line);
+    axes.plot(x2, y2, line, lineName(branchLineName(what, Branch::Rebound)));
     axes.hold(true);
 }
+
+const char* const importName = "Imported curve";
+const char* const dynamometerName = "Dynamometer run";
 
 void finishOverlay(platform::Figure& window, platform::Axes& axes, const TypedLimits& limits) {
     axes.setGrid(true);
@@ -65,12 +74,12 @@ void finishOverlay(platform::Figure& window, platform::Axes& axes, const TypedLi
 void drawImport(platform::Axes& axes, const TextTable& import) {
     requireColumns(import, 3, "The imported curve", "velocity, compression and rebound force");
     const Vector velocity = import.column(0);
-    drawPair(axes, velocity, import.column(1), velocity, import.column(2), importLine);
+    drawPair(axes, velocity, import.column(1), velocity, import.column(2), importLine, importName);
 }
 
 void drawShockData(platform::Axes& axes, const ShockData& run) {
     const FoldedRun folded = foldDynamometerRun(run.velocity, run.force);
-    axes.plot(folded.speed, folded.force, roehrigLine);
+    axes.plot(folded.speed, folded.force, roehrigLine, dynamometerName);
     axes.hold(true);
 }
 
@@ -126,10 +135,11 @@ void plotfunctionmk2(ActionContext& context, const std::vector<CurveRecord>& plo
         const CurveRecord& record = plotdata[std::size_t(i - 1)];
         const WheelCurve wheel = wheelCurve(record, units);
         const LineSpec colour{colourOf(i), platform::LineStyle::Solid};
-        const QString name = QString::fromStdString(record.curveID1);
-        plothandle.plot(wheel.compression_velocity, wheel.compression_force, colour, name);
+        plothandle.plot(wheel.compression_velocity, wheel.compression_force, colour,
+                        lineName(storedCurveLineName(record.curveID1, Branch::Compression)));
         plothandle.hold(true);
-        plothandle.plot(wheel.rebound_velocity, wheel.rebound_force, colour, name);
+        plothandle.plot(wheel.rebound_velocity, wheel.rebound_force, colour,
+                        lineName(storedCurveLineName(record.curveID1, Branch::Rebound)));
     }
     plothandle.setTitle("Damper Curve Comparison", plotLabelStyle());
     setUnitLabels(plothandle, system);
@@ -201,7 +211,7 @@ void heldCurveRedraw(ActionContext& context, HeldCurves held) {
     }
     // Before any Roehrig file has been read there is nothing to keep on the plot.
     if (held.holdroehrig && !s.Cvel.empty()) {
-        drawPair(axes, s.Cvel, s.Cforce, s.Rvel, s.Rforce, roehrigLine);
+        drawPair(axes, s.Cvel, s.Cforce, s.Rvel, s.Rforce, roehrigLine, dynamometerName);
         finishOverlay(window, axes, limits);
     }
 }

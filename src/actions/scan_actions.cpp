@@ -7,6 +7,7 @@
 #include "actions/units_in_force.h"
 #include "core/analysis/adjuster_scan.h"
 #include "core/error.h"
+#include "core/text/line_names.h"
 #include "platform/axes.h"
 
 namespace kav::actions {
@@ -45,7 +46,9 @@ void scanAdjuster(ActionContext& context, ScanKind kind) {
     platform::Axes& axes = *s.plothandle;
     for (int j = 1; j <= kScanSteps; ++j) {
         const ScanLine& line = scan.step(j);
-        axes.plot(line.velocity, line.force, scanLine);
+        // The data index of an adjuster is its click + 1.
+        const std::string name = scanLineName(adjusterName(kind), line.position - 1);
+        axes.plot(line.velocity, line.force, scanLine, QString::fromStdString(name));
         axes.hold(true);
         window.setZoom(true);
     }

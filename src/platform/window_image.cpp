@@ -10,6 +10,7 @@
 #include "core/error.h"
 #include "core/message_text.h"
 #include "core/whole_file.h"
+#include "platform/geometry_clip.h"
 #include "platform/printing.h"
 
 namespace kav::platform {
@@ -39,12 +40,20 @@ void writeSvg(QIODevice& out, Figure& window) {
     svg.setViewBox(QRect(QPoint(), window.size()));
     svg.setResolution(window.logicalDpiX());
     svg.setTitle(window.windowTitle());
+    QPainter svgPainter;
+    if (!svgPainter.begin(&svg)) {
+        throw Error("the SVG picture could not be started");
+    }
+    // The generator keeps no clip: the plots' lines are cut at their boxes before they reach
+    // it, as the screen, PNG and PDF cut them.
+    GeometryClipDevice clipped(svgPainter);
     QPainter painter;
-    if (!painter.begin(&svg)) {
+    if (!painter.begin(&clipped)) {
         throw Error("the SVG picture could not be started");
     }
     paintWholeWindow(painter, window);
     painter.end();
+    svgPainter.end();
 }
 
 // One page of the window's size, one page pixel to one window pixel.

@@ -36,8 +36,7 @@ void expectPoints(const std::vector<TargetPoint>& points,
 }
 
 TEST(TargetOfTable, EachRowGivesOnePointPerBranch) {
-    const TextTable table =
-        readImportTable("0 0 0\n1 120.5 -80\n2.5 300 -210.25\n", "target.txt");
+    const TextTable table = readImportTable("0 0 0\n1 120.5 -80\n2.5 300 -210.25\n", "target.txt");
     const FinderTarget t = targetOfTable(table);
     expectPoints(t.compression, {{0, 0}, {1, 120.5}, {2.5, 300}});
     expectPoints(t.rebound, {{0, 0}, {1, -80}, {2.5, -210.25}});

@@ -1,6 +1,7 @@
 // The window "Damping Ratio" with 14 stored curves brought up to date as after an action: the
 // ratio of every sample of both branches of every curve on the car's corner and the target's
-// ratio lines computed, drawn into the plot (emptied first) and the window painted.
+// ratio lines computed, drawn into the plot (emptied first), the plot replotted and the
+// window painted.
 // Offscreen, in a sample working folder.
 //
 //   build/damping_ratio_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
@@ -29,6 +30,8 @@ void ratioViewOf14Curves(benchmark::State& bench, Program& p) {
         bench.ResumeTiming();
 
         p.processor.windowCommand("dampingratio");
+        const kav::platform::Figure& window = *p.figures.named(kav::dampingRatioTitle);
+        kav::dampingRatioAxesOf(window).redrawNow();  // the replot itself, not only queued
         p.figures.named(kav::dampingRatioTitle)->repaint();
     }
     bench.counters["curves"] = double(p.state.counter - 1);
@@ -44,9 +47,9 @@ int main(int argc, char** argv) {
             p.press("view");
         }
         p.state.car = kav::CarFile{kav::parseCar(carText), carText};
-        benchmark::RegisterBenchmark("DampingRatioView/14StoredCurves",
-                                     [&p](benchmark::State& s) { ratioViewOf14Curves(s, p); })
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("DampingRatioView/14StoredCurves", [&p](benchmark::State& s) {
+            ratioViewOf14Curves(s, p);
+        })->Unit(benchmark::kMillisecond);
         benchmark::RunSpecifiedBenchmarks();
     });
 }

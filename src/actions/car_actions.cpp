@@ -81,8 +81,8 @@ void typedIntoCar(ActionContext& context, const CarView& view) {
     if (!s.car) {
         return;
     }
-    s.car->car = carOfTypedFields(s.car->car, unitSystemShown(context.controls), s.carCorner,
-                                  view.typed());
+    s.car->car =
+        carOfTypedFields(s.car->car, unitSystemShown(context.controls), s.carCorner, view.typed());
     carChanged(context);
 }
 

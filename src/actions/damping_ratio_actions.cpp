@@ -55,8 +55,8 @@ void drawRatios(platform::Axes& axes, const RatioView& view,
     axes.hold(true);
     for (const DampingRatioCurve& c : view.curves) {
         const QString name = QString::fromStdString(plotdata[std::size_t(c.number - 1)].curveID1);
-        axes.plot(c.bump.velocity, c.bump.ratio,
-                  curveLine(c.number, platform::LineStyle::Solid), name);
+        axes.plot(c.bump.velocity, c.bump.ratio, curveLine(c.number, platform::LineStyle::Solid),
+                  name);
         axes.plot(c.rebound.velocity, c.rebound.ratio,
                   curveLine(c.number, platform::LineStyle::DashDot), name);
     }
@@ -77,8 +77,8 @@ void drawRatios(platform::Axes& axes, const RatioView& view,
 }
 
 platform::Figure* newDampingRatioWindow(ActionContext& context) {
-    platform::Figure* window = dampingRatioWindow(
-        context.ui, std::make_shared<std::filesystem::path>(context.state.pn));
+    platform::Figure* window =
+        dampingRatioWindow(context.ui, std::make_shared<std::filesystem::path>(context.state.pn));
     const QPointer<platform::Figure> shown = window;
     followActions(context.processor, *window, [shown](ActionContext& c) {
         if (shown) {

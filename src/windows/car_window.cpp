@@ -85,8 +85,8 @@ QWidget* CarView::cornerGrid() {
     for (Corner corner : allCorners) {
         const QString name = cornerName(corner);
         CornerRow& row = corners_[std::size_t(corner)];
-        row = {typedField(name + ".sprung_mass"),     typedField(name + ".wheel_rate"),
-               typedField(name + ".tyre_rate"),       shownField(name + ".ride_rate"),
+        row = {typedField(name + ".sprung_mass"),      typedField(name + ".wheel_rate"),
+               typedField(name + ".tyre_rate"),        shownField(name + ".ride_rate"),
                shownField(name + ".critical_damping"), shownField(name + ".natural_frequency")};
         const int r = int(corner) + 1;
         grid->addWidget(new QLabel(name), r, 0);

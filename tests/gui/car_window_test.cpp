@@ -102,14 +102,19 @@ TEST(CarWindow, OpenShowsTheCornersTargetsAndWhatFollowsInMetricThenImperial) {
     };
     // US: lb as the weight on the scales (300 kg weigh 660.567 program pounds), lb/in, in/s,
     // lb*s/in (6000 N*s/m = 34.2184 lb*s/in).
-    const Shown rows[] = {
-        {"LF.sprung_mass", "300", "660.567"},      {"LF.wheel_rate", "30", "171.092"},
-        {"LF.tyre_rate", "", ""},                  {"LF.ride_rate", "30", "171.092"},
-        {"LF.critical_damping", "6000", "34.2184"}, {"LF.natural_frequency", "1.59155", "1.59155"},
-        {"RF.tyre_rate", "250", "1425.77"},        {"RF.ride_rate", "26.7857", "152.761"},
-        {"RF.critical_damping", "5175.49", "29.5162"}, {"RF.natural_frequency", "1.64741", "1.64741"},
-        {"knee", "0.05", "1.9685"},                {"bump.low", "0.7", "0.7"},
-        {"rebound.high", "0.5", "0.5"}};
+    const Shown rows[] = {{"LF.sprung_mass", "300", "660.567"},
+                          {"LF.wheel_rate", "30", "171.092"},
+                          {"LF.tyre_rate", "", ""},
+                          {"LF.ride_rate", "30", "171.092"},
+                          {"LF.critical_damping", "6000", "34.2184"},
+                          {"LF.natural_frequency", "1.59155", "1.59155"},
+                          {"RF.tyre_rate", "250", "1425.77"},
+                          {"RF.ride_rate", "26.7857", "152.761"},
+                          {"RF.critical_damping", "5175.49", "29.5162"},
+                          {"RF.natural_frequency", "1.64741", "1.64741"},
+                          {"knee", "0.05", "1.9685"},
+                          {"bump.low", "0.7", "0.7"},
+                          {"rebound.high", "0.5", "0.5"}};
     for (const Shown& r : rows) {
         EXPECT_EQ(o.car.text(r.field), r.si) << r.field;
     }
@@ -238,9 +243,9 @@ TEST(CarTarget, WindowTwoDrawsTheCornersTargetAsReferenceLinesThatFollowTheUnits
     EXPECT_TRUE(legendShows(*p.state.IDhandle, "Car target LF"));
     // Not a curve: one curve stored, counted and drawn as two lines.
     EXPECT_EQ(p.state.counter, 2);
-    EXPECT_EQ(linesNamed(*p.state.plothandle, QString::fromStdString(p.state.curve(1).curveID1))
-                  .size(),
-              2u);
+    EXPECT_EQ(
+        linesNamed(*p.state.plothandle, QString::fromStdString(p.state.curve(1).curveID1)).size(),
+        2u);
     p.press("view");
     EXPECT_EQ(p.state.counter, 3);
     expectTargetLines(p, 1.0, 1.0);

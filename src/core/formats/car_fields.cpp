@@ -64,8 +64,8 @@ Conversion conversion(UnitSystem shown, UnitSystem car) {
 
 // A typed field into `value` (in the car's units, `factor` per shown unit). A text left as
 // shown keeps the number exactly as it was, whatever the units shown.
-void typeNumber(double& value, double factor, const std::string& wasText,
-                const std::string& text, const std::string& field) {
+void typeNumber(double& value, double factor, const std::string& wasText, const std::string& text,
+                const std::string& field) {
     if (text == wasText) {
         return;
     }

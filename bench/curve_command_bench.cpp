@@ -1,8 +1,10 @@
 // kavplm-curve as a script runs it: one whole process per set-up (start, read the working
 // folder's data files and the set-up file, compute, print), started with posix_spawn and
-// waited for; its output goes to /dev/null. The time is wall-clock time per process; the
-// counter child_cpu_ms is the processor time (user + system) the process used. The sample
-// working folder and the set-up file are written into a temporary folder first.
+// waited for; and --match of the default set-up against a target of five rows, of 10,000 rows
+// (the default set-up's own curve) and the tied target "0 0 0"; its output goes to /dev/null. The
+// time is wall-clock time per process; the counter child_cpu_ms is the processor time (user +
+// system) the process used. The sample working folder and the set-up file are written into a
+// temporary folder first.
 //
 //   curve_command_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 
@@ -15,12 +17,14 @@
 
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/formats/setup_file.h"
+#include "finder_targets.h"
 #include "make-workdir/sample_data.h"
 
 extern char** environ;
@@ -61,7 +65,7 @@ int runProgram(const std::vector<std::string>& args) {
 void oneSetup(benchmark::State& state, const std::vector<std::string>& args) {
     const double cpuBefore = childCpuMs();
     for (auto _ : state) {
-        if (runProgram(args) != 0) {
+        if (runProgram(args) != 0) {  // --match: 0 as well, every branch ranks some
             state.SkipWithError("kavplm-curve failed");
             break;
         }
@@ -96,6 +100,19 @@ int main(int argc, char** argv) {
                                      [&](benchmark::State& s) { oneSetup(s, block); })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
+        const auto matchOf = [&](const std::string& name, const std::string& table) {
+            const fs::path target = folder / name;
+            std::ofstream(target) << table;
+            const std::vector<std::string> args{"--workdir", folder.string(), "--match",
+                                                target.string(), setup.string()};
+            benchmark::RegisterBenchmark(("KavplmCurve/Match/" + name).c_str(),
+                                         [args](benchmark::State& s) { oneSetup(s, args); })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        };
+        matchOf("FiveRows", "1 70 -90\n2 120 -160\n3 160 -230\n5 210 -290\n10 300 -380\n");
+        matchOf("Target10000Rows", kav::bench::tableText(kav::bench::defaultCurveRows(10000)));
+        matchOf("TiedTarget", "0 0 0\n");
         benchmark::RunSpecifiedBenchmarks();
     } catch (const std::exception& e) {
         std::cerr << "curve_command_bench: " << e.what() << "\n";

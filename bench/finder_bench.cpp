@@ -1,7 +1,9 @@
 // The set-up finder: a whole search of both branches against a typed target (five forces at
 // the force table's velocities, US units, default hardware) once the data are loaded, on the
 // sample working folder (24,300 combinations per branch) and on the large one that
-// `make-workdir --large` writes (506,000 per branch), with every processor. Brute force,
+// `make-workdir --large` writes (506,000 per branch), with every processor; on the sample
+// also against the default set-up's own curve read at 10,000 velocities, and against the tied
+// target "0 0 0" (every combination scores 0). Brute force,
 // Plot's synthesis of every combination, is timed on an even sample of the combinations and
 // scaled to all of them; the counter speedup is its time over the finder's. peak_rss_mb is
 // the process's peak resident memory after the searches.
@@ -19,6 +21,7 @@
 #include "core/formats/setup_items.h"
 #include "core/formats/valving_files.h"
 #include "core/synthesis/valving_data.h"
+#include "finder_targets.h"
 #include "sample_folder.h"
 
 namespace {
@@ -97,6 +100,24 @@ int main(int argc, char** argv) {
         const Data largeData = load(large.path());
         benchmark::RegisterBenchmark("FindSetups/Sample",
                                      [&](benchmark::State& s) { search(s, sampleData, 97); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        Data dense = sampleData;
+        dense.request.compressionTarget.clear();
+        dense.request.reboundTarget.clear();
+        for (const kav::bench::TargetRow& row : kav::bench::defaultCurveRows(10000)) {
+            dense.request.compressionTarget.push_back({row.velocity, row.compression});
+            dense.request.reboundTarget.push_back({row.velocity, row.rebound});
+        }
+        Data tied = sampleData;
+        tied.request.compressionTarget = {{0, 0}};
+        tied.request.reboundTarget = {{0, 0}};
+        benchmark::RegisterBenchmark("FindSetups/Sample/Target10000Rows",
+                                     [&](benchmark::State& s) { search(s, dense, 97); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("FindSetups/Sample/TiedTarget",
+                                     [&](benchmark::State& s) { search(s, tied, 97); })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark("FindSetups/Large",

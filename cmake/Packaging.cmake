@@ -1,8 +1,10 @@
 # What `cmake --install` puts where, and the Debian package that CPack builds from it
 # (`cmake --build build --target package`):
 #
-#   bin/kavplm, bin/kavplm-curve, bin/make-workdir
+#   bin/kavplm, bin/kavplm-curve, bin/kavplm-make-workdir (the build's make-workdir)
 #   share/kavplm/workdir/                  the sample working folder, written by make-workdir
+#   share/man/man1/*.1.gz                  the manual pages of the three programs (packaging/man)
+#   share/doc/kavplm/copyright, changelog.gz
 #   share/applications/kavplm.desktop      starts kavplm --user-workdir
 #   share/icons/hicolor/NxN/apps/kavplm.png  the icon, drawn by make-icon
 #
@@ -30,9 +32,33 @@ foreach(size ${KAV_ICON_SIZES})
     list(APPEND icons ${icon})
     install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
-add_custom_target(install_files ALL DEPENDS ${KAV_INSTALL_FILES}/workdir.stamp ${icons})
+# The manual pages and the changelog, compressed as Debian keeps them (gzip -9n: no name or
+# time stamp in the file, so the package is the same from every build).
+find_program(KAV_GZIP gzip REQUIRED)
+set(gzipped)
+foreach(page kavplm kavplm-curve kavplm-make-workdir)
+    list(APPEND gzipped man/${page}.1)
+endforeach()
+list(APPEND gzipped changelog)
+set(gzipped_files)
+foreach(file ${gzipped})
+    set(out ${KAV_INSTALL_FILES}/${file}.gz)
+    get_filename_component(out_dir ${out} DIRECTORY)
+    add_custom_command(OUTPUT ${out}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
+        COMMAND ${KAV_GZIP} -9n -c ${PROJECT_SOURCE_DIR}/packaging/${file} > ${out}
+        DEPENDS ${PROJECT_SOURCE_DIR}/packaging/${file})
+    list(APPEND gzipped_files ${out})
+endforeach()
+add_custom_target(install_files ALL
+    DEPENDS ${KAV_INSTALL_FILES}/workdir.stamp ${icons} ${gzipped_files})
 
-install(TARGETS kavplm kavplm-curve make-workdir RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS kavplm kavplm-curve kavplm-make-workdir RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+foreach(page kavplm kavplm-curve kavplm-make-workdir)
+    install(FILES ${KAV_INSTALL_FILES}/man/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${KAV_INSTALL_FILES}/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${KAV_INSTALL_FILES}/workdir/ DESTINATION ${CMAKE_INSTALL_DATADIR}/kavplm/workdir)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/kavplm.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -6,7 +6,13 @@
 #
 # core/analysis and core/display stand side by side: neither includes the other.
 # tools/ are Qt-free programs over the core: they may include core, core/matfile and
-# core/formats and their own files. The core folders include no Qt header.
+# core/formats and their own files. The core folders include no Qt header, by any of its names
+# (<QString>, <QtCore/QString>, <qglobal.h>).
+#
+# Our own headers are named by their path from src/ in quotes: an include in angle brackets
+# (<actions/actions.h>) or by a path going up ("../actions/actions.h") would slip past the
+# ranks above, so both are refused. Every C++ source and header is read (.h, .hpp, .hh, .cpp,
+# .cc, .cxx, .inl).
 #
 #   scripts/check_layers.sh [SOURCE_ROOT]     (default: the repository this script is in)
 #
@@ -15,7 +21,8 @@ set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root"
 
-find src tools -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z |
+find src tools -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.hh' -o -name '*.cpp' \
+    -o -name '*.cc' -o -name '*.cxx' -o -name '*.inl' \) -print0 | sort -z |
     xargs -0 awk '
     function layer(path) {
         if (path ~ /^core\/(formats|matfile|analysis|display|synthesis|text)\//) {
@@ -37,6 +44,16 @@ find src tools -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z |
         file = FILENAME
         own = file ~ /^tools\// ? "tools" : layer(substr(file, 5))
     }
+    /^[ \t]*#[ \t]*include[ \t]*"[^"]*\.\.\// {
+        printf "%s:%d: includes a header by a path going up (%s); name it from src/ in quotes\n", file, FNR, $0
+        bad = 1
+        next
+    }
+    /^[ \t]*#[ \t]*include[ \t]*<(core|platform|windows|actions|app|make-workdir|kavplm-curve|make-icon)\// {
+        printf "%s:%d: includes one of our own headers in angle brackets (%s); name it in quotes\n", file, FNR, $0
+        bad = 1
+        next
+    }
     /^[ \t]*#[ \t]*include[ \t]*"/ {
         target = $0
         sub(/^[^"]*"/, "", target); sub(/".*$/, "", target)
@@ -46,7 +63,7 @@ find src tools -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z |
             bad = 1
         }
     }
-    /^[ \t]*#[ \t]*include[ \t]*<(Q|qcustomplot)/ {
+    /^[ \t]*#[ \t]*include[ \t]*<(Q|q[A-Za-z0-9_]*\.h>|qcustomplot)/ {
         if (own ~ /^core/ || own == "tools") {
             printf "%s:%d: %s is Qt-free but includes %s\n", file, FNR, own, $0
             bad = 1

@@ -14,7 +14,7 @@ if [ $# -ne 1 ] || ! [[ $1 =~ ^[0-9]+$ ]]; then
 fi
 seconds=$1
 top=$(cd "$(dirname "$0")/.." && pwd)
-targets=(fuzz_text_table fuzz_dynamometer_file fuzz_mat_file fuzz_setup_file fuzz_car_file)
+targets=(fuzz_text_table fuzz_dynamometer_file fuzz_mat_file fuzz_setup_file fuzz_car_file fuzz_comparison_file)
 
 CC=clang CXX=clang++ cmake -S "$top" -B "$top/build-fuzz" -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAV_FUZZ=ON

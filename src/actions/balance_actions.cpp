@@ -90,6 +90,9 @@ void drawCornerForces(Axes& axes, const ForceBalance& b, const TurnCurves& turn,
     axes.plot(b.x, turn.rearRebound, {red}, lineName(turn, 3));
     axes.setTitle(turn.title, plotLabelStyle());
     axes.setYLabel(QString::fromStdString(b.forceLabel), plotLabelStyle());
+    // The velocity label is the balance axes' below; the copied data and the cursor name the
+    // velocities by it here too.
+    axes.setXQuantity(QString::fromStdString(b.velocityLabel));
     axes.setLimits(0, b.range, limits.ymin, limits.ymax);
 }
 
@@ -144,7 +147,7 @@ void balance(ActionContext& context) {
 
     // Every force is sampled before anything is drawn: a curve that is too short leaves both
     // windows as prepared.
-    const ForceBalance b = unitSystemInForce(s) == UnitSystem::SI
+    const ForceBalance b = unitSystemInForce(context.controls) == UnitSystem::SI
                                ? forcebalancemetric(s.plotdata, s.counter)
                                : forcebalanceimperial(s.plotdata, s.counter);
     drawTurn(context, left, b, leftHandTurn(b), limits);

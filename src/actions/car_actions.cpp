@@ -12,6 +12,7 @@
 #include "core/formats/car_fields.h"
 #include "core/formats/car_file.h"
 #include "windows/car_window.h"
+#include "windows/main_window_tags.h"
 
 namespace kav::windowCommands {
 
@@ -22,7 +23,7 @@ constexpr const char* carPattern = "*.json";
 // The shared car in `view`, in the units the unit buttons show.
 void showCar(ActionContext& context, CarView& view) {
     const SharedState& s = context.state;
-    const UnitSystem units = unitSystemShown(context.controls);
+    const UnitSystem units = unitSystemInForce(context.controls);
     view.setCorner(s.carCorner);
     if (!s.car) {
         view.showNoCar(units);
@@ -35,11 +36,11 @@ void showCar(ActionContext& context, CarView& view) {
 // redraws window 2 (with the target lines when they are shown) and every window that follows
 // the actions (the damping-ratio view, the force table, this window).
 void carChanged(ActionContext& context) {
-    context.processor.kavplm_processor("rescale");
+    context.processor.kavplm_processor(actionNames::rescale);
 }
 
 void newCarIn(ActionContext& context) {
-    context.state.car = CarFile{newCar(unitSystemShown(context.controls)), ""};
+    context.state.car = CarFile{newCar(unitSystemInForce(context.controls)), ""};
     context.state.carFile.clear();
     carChanged(context);
 }
@@ -81,8 +82,8 @@ void typedIntoCar(ActionContext& context, const CarView& view) {
     if (!s.car) {
         return;
     }
-    s.car->car =
-        carOfTypedFields(s.car->car, unitSystemShown(context.controls), s.carCorner, view.typed());
+    s.car->car = carOfTypedFields(s.car->car, unitSystemInForce(context.controls), s.carCorner,
+                                  view.typed());
     carChanged(context);
 }
 
@@ -149,7 +150,7 @@ platform::Figure* newCarWindow(ActionContext& context) {
 
 void car(ActionContext& context) {
     // Read first: units that cannot be read open no window.
-    unitSystemShown(context.controls);
+    unitSystemInForce(context.controls);
     platform::Figure* window = context.figures.named(carTitle);
     if (window == nullptr) {
         window = &context.figures.keep(carTitle, newCarWindow(context));

@@ -11,7 +11,9 @@
 #include "core/formats/dynamometer_file.h"
 #include "core/formats/export_block.h"
 #include "core/formats/text_table.h"
+#include "core/message_text.h"
 #include "platform/busy_pointer.h"
+#include "windows/main_window_tags.h"
 
 namespace kav::actions {
 
@@ -29,23 +31,27 @@ void importCurve(ActionContext& context) {
         return;
     }
     // The table and the limits it is drawn in are checked before the held table is replaced.
-    TextTable table = readImportTable(readFileBytes(*file), file->string());
+    const std::string text = readFileBytes(*file);
+    TextTable table = readImportTable(text, shownPath(*file));
     typedLimits(context.controls);
     context.state.import = std::move(table);
     // The imported curve is drawn now whatever "holdimport" says; the box only decides
     // whether later redraws bring it back.
-    heldCurveRedraw(context, true, false);
+    heldCurveRedraw(context, {.holdimport = true});
     context.figures.makeCurrent(mainWindow);
+    if (const auto warning = decimalCommaWarning(text, shownPath(*file))) {
+        context.ui.showWarning(*warning);
+    }
 }
 
 void exportCurve(ActionContext& context) {
     SharedState& s = context.state;
     context.figures.makeCurrent(mainWindow);
-    const std::size_t index =
-        chosenCurveNumber(context.controls.text("plotindex"), std::size_t(s.counter - 1), "export");
+    const std::size_t index = chosenCurveNumber(context.controls.text(tags::plotindex),
+                                                std::size_t(s.counter - 1), "export");
     platform::BusyPointer busy(&context.main());
     context.ui.pause(exportWaitMilliseconds);
-    const bool siUnits = unitSystemInForce(s) == UnitSystem::SI;
+    const bool siUnits = unitSystemInForce(context.controls) == UnitSystem::SI;
     exportCurveToFile(s.directory.get() / "export.txt", s.curve(int(index)), index, siUnits);
     context.figures.makeCurrent(mainWindow);
 }
@@ -58,14 +64,15 @@ void roehrig(ActionContext& context) {
     }
     SharedState& s = context.state;
     // The file is read in the unit system selected now: mm/s are turned into m/s in SI.
-    DynamometerCurves curves = readDynamometerFile(*file, unitSystemInForce(s) == UnitSystem::SI);
+    DynamometerCurves curves =
+        readDynamometerFile(*file, unitSystemInForce(context.controls) == UnitSystem::SI);
     typedLimits(context.controls);
     s.Cvel = std::move(curves.Cvel);
     s.Cforce = std::move(curves.Cforce);
     s.Rvel = std::move(curves.Rvel);
     s.Rforce = std::move(curves.Rforce);
     // Drawn now whatever "holdroehrig" says; the box only decides about later redraws.
-    heldCurveRedraw(context, false, true);
+    heldCurveRedraw(context, {.holdroehrig = true});
     context.figures.makeCurrent(mainWindow);
 }
 

@@ -9,7 +9,9 @@
 #include "core/display/curve_colours.h"
 #include "core/error.h"
 #include "core/synthesis/dynamometer_run.h"
+#include "core/text/line_names.h"
 #include "platform/axes.h"
+#include "windows/main_window_tags.h"
 #include "windows/plot_styles.h"
 
 namespace kav {
@@ -50,14 +52,22 @@ double requireTyped(const platform::Controls& controls, const char* tag, const c
     return *value;
 }
 
-// The two branches of an overlay drawn as a pair of lines, then kept.
+QString lineName(const std::string& name) {
+    return QString::fromStdString(name);
+}
+
+// The two branches of an overlay drawn as a pair of lines named `what` and the branch, then
+// kept.
 void drawPair(platform::Axes& axes, const Vector& x1, const Vector& y1, const Vector& x2,
-              const Vector& y2, const LineSpec& line) {
-    axes.plot(x1, y1, line);
+              const Vector& y2, const LineSpec& line, std::string_view what) {
+    axes.plot(x1, y1, line, lineName(branchLineName(what, Branch::Compression)));
     axes.hold(true);
-    axes.plot(x2, y2, line);
+    axes.plot(x2, y2, line, lineName(branchLineName(what, Branch::Rebound)));
     axes.hold(true);
 }
+
+const char* const importName = "Imported curve";
+const char* const dynamometerName = "Dynamometer run";
 
 void finishOverlay(platform::Figure& window, platform::Axes& axes, const TypedLimits& limits) {
     axes.setGrid(true);
@@ -68,12 +78,12 @@ void finishOverlay(platform::Figure& window, platform::Axes& axes, const TypedLi
 void drawImport(platform::Axes& axes, const TextTable& import) {
     requireColumns(import, 3, "The imported curve", "velocity, compression and rebound force");
     const Vector velocity = import.column(0);
-    drawPair(axes, velocity, import.column(1), velocity, import.column(2), importLine);
+    drawPair(axes, velocity, import.column(1), velocity, import.column(2), importLine, importName);
 }
 
 void drawShockData(platform::Axes& axes, const ShockData& run) {
     const FoldedRun folded = foldDynamometerRun(run.velocity, run.force);
-    axes.plot(folded.speed, folded.force, roehrigLine);
+    axes.plot(folded.speed, folded.force, roehrigLine, dynamometerName);
     axes.hold(true);
 }
 
@@ -132,8 +142,8 @@ void drawCarTarget(const SharedState& s, platform::Axes& axes, platform::Axes& l
 
 TypedLimits typedLimits(const platform::Controls& controls) {
     const TypedLimits limits{
-        requireTyped(controls, "xmin", "vmin"), requireTyped(controls, "xmax", "vmax"),
-        requireTyped(controls, "ymin", "fmin"), requireTyped(controls, "ymax", "fmax")};
+        requireTyped(controls, tags::xmin, "vmin"), requireTyped(controls, tags::xmax, "vmax"),
+        requireTyped(controls, tags::ymin, "fmin"), requireTyped(controls, tags::ymax, "fmax")};
     if (!(limits.xmin < limits.xmax)) {
         throw Error("The velocity limits are empty: vmin must be below vmax.");
     }
@@ -147,10 +157,9 @@ void plotfunctionmk2(ActionContext& context, const std::vector<CurveRecord>& plo
                      platform::Axes& plothandle, platform::Axes& IDhandle, int counter,
                      const TextTable& import, const ShockData& shockData) {
     // The buttons as they are now: "si" and "us" redraw after switching them.
-    const UnitSystem system = unitSystemShown(context.controls);
+    const UnitSystem system = unitSystemInForce(context.controls);
     const UnitFactors units = UnitFactors::of(system);
-    const bool holdimport = context.controls.value("holdimport") == 1;
-    const bool holdroehrig = context.controls.value("holdroehrig") == 1;
+    const HeldCurves held = heldCurvesChecked(context.controls);
     const TypedLimits limits = typedLimits(context.controls);
     if (counter - 1 > maxCurves || counter - 1 > int(plotdata.size())) {
         throw Error("Only " + std::to_string(plotdata.size()) + " curves are stored; " +
@@ -166,10 +175,11 @@ void plotfunctionmk2(ActionContext& context, const std::vector<CurveRecord>& plo
         const CurveRecord& record = plotdata[std::size_t(i - 1)];
         const WheelCurve wheel = wheelCurve(record, units);
         const LineSpec colour{colourOf(i), platform::LineStyle::Solid};
-        const QString name = QString::fromStdString(record.curveID1);
-        plothandle.plot(wheel.compression_velocity, wheel.compression_force, colour, name);
+        plothandle.plot(wheel.compression_velocity, wheel.compression_force, colour,
+                        lineName(storedCurveLineName(record.curveID1, Branch::Compression)));
         plothandle.hold(true);
-        plothandle.plot(wheel.rebound_velocity, wheel.rebound_force, colour, name);
+        plothandle.plot(wheel.rebound_velocity, wheel.rebound_force, colour,
+                        lineName(storedCurveLineName(record.curveID1, Branch::Rebound)));
     }
     plothandle.setTitle("Damper Curve Comparison", plotLabelStyle());
     setUnitLabels(plothandle, system);
@@ -181,11 +191,11 @@ void plotfunctionmk2(ActionContext& context, const std::vector<CurveRecord>& plo
         drawCarTarget(context.state, plothandle, IDhandle, system, limits, counter);
     }
 
-    if (holdimport) {
+    if (held.holdimport) {
         drawImport(plothandle, import);
         finishOverlay(window, plothandle, limits);
     }
-    if (holdroehrig) {
+    if (held.holdroehrig) {
         drawShockData(plothandle, shockData);
         finishOverlay(window, plothandle, limits);
     }
@@ -200,13 +210,13 @@ void redrawStoredCurves(ActionContext& context) {
 }
 
 void clearfunction(platform::Axes& axes, double xmin, double xmax, double ymin, double ymax,
-                   double siunits) {
+                   UnitSystem units) {
     axes.hold(false);
     drawBlankLine(axes);
     axes.setGrid(true);
     axes.setLimits(xmin, xmax, ymin, ymax);
     axes.setTitle("Damper Curve Comparison", plotLabelStyle());
-    setUnitLabels(axes, unitSystemOfMetricButton(siunits));
+    setUnitLabels(axes, units);
 }
 
 TurnWindow leftTurnWindowOf(const SharedState& s) {
@@ -220,27 +230,31 @@ TurnWindow rightTurnWindowOf(const SharedState& s) {
 void resetTurnWindow(ActionContext& context, const TurnWindow& turn, const TypedLimits& limits) {
     context.figures.makeCurrent(turn.number).setBackground(platform::panelColour);
     clearfunction(turn.force, limits.xmin, limits.xmax, limits.ymin, limits.ymax,
-                  context.state.siunits.get());
+                  unitSystemInForce(context.controls));
     turn.legend.setAxesVisible(false);
     turn.legend.empty();
     turn.balance.empty();
 }
 
-void heldCurveRedraw(ActionContext& context, bool holdimport, bool holdroehrig) {
-    if (!holdimport && !holdroehrig) {
+HeldCurves heldCurvesChecked(const platform::Controls& controls) {
+    return {controls.value(tags::holdimport) == 1, controls.value(tags::holdroehrig) == 1};
+}
+
+void heldCurveRedraw(ActionContext& context, HeldCurves held) {
+    if (!held.holdimport && !held.holdroehrig) {
         return;
     }
     SharedState& s = context.state;
     const TypedLimits limits{s.xmin.get(), s.xmax.get(), s.ymin.get(), s.ymax.get()};
     platform::Figure& window = context.figures.makeCurrent(comparisonWindow);
     platform::Axes& axes = *s.plothandle;
-    if (holdimport) {
+    if (held.holdimport) {
         drawImport(axes, s.import);
         finishOverlay(window, axes, limits);
     }
     // Before any Roehrig file has been read there is nothing to keep on the plot.
-    if (holdroehrig && !s.Cvel.empty()) {
-        drawPair(axes, s.Cvel, s.Cforce, s.Rvel, s.Rforce, roehrigLine);
+    if (held.holdroehrig && !s.Cvel.empty()) {
+        drawPair(axes, s.Cvel, s.Cforce, s.Rvel, s.Rforce, roehrigLine, dynamometerName);
         finishOverlay(window, axes, limits);
     }
 }

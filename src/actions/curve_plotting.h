@@ -9,6 +9,7 @@
 #include "core/formats/setup_file.h"
 #include "core/formats/text_table.h"
 #include "core/synthesis/curve_record.h"
+#include "core/unit_system.h"
 
 namespace kav {
 
@@ -33,10 +34,10 @@ void plotfunctionmk2(ActionContext& context, const std::vector<CurveRecord>& plo
 void redrawStoredCurves(ActionContext& context);
 
 // Resets `axes` to an empty comparison plot: the white placeholder line (which clears them),
-// grid, the limits, the title "Damper Curve Comparison" and the labels of the unit system.
+// grid, the limits, the title "Damper Curve Comparison" and the labels of `units`.
 // The axes stay replacing.
 void clearfunction(platform::Axes& axes, double xmin, double xmax, double ymin, double ymax,
-                   double siunits);
+                   UnitSystem units);
 
 // The three axes of a turn window (window 3, Left Hand Turn, or window 4, Right Hand Turn).
 struct TurnWindow {
@@ -52,8 +53,18 @@ TurnWindow rightTurnWindowOf(const SharedState& state);
 // `clearfunction`, the legend panel hidden and empty, the balance axes empty.
 void resetTurnWindow(ActionContext& context, const TurnWindow& turn, const TypedLimits& limits);
 
-// Puts the imported curve and the Roehrig curves back on the comparison plot when their Hold
-// boxes are on, within the limits of the shared state.
-void heldCurveRedraw(ActionContext& context, bool holdimport, bool holdroehrig);
+// Which of the held curves to draw: the imported curve, the Roehrig curves. Named as their
+// Hold boxes ({.holdimport = true}).
+struct HeldCurves {
+    bool holdimport = false;
+    bool holdroehrig = false;
+};
+
+// The Hold boxes as they are checked now.
+HeldCurves heldCurvesChecked(const platform::Controls& controls);
+
+// Puts the imported curve and the Roehrig curves of `held` back on the comparison plot,
+// within the limits of the shared state.
+void heldCurveRedraw(ActionContext& context, HeldCurves held);
 
 }  // namespace kav

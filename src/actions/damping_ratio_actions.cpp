@@ -35,7 +35,7 @@ RatioView ratioView(const ActionContext& context) {
             "No car is open: open a car file or start a new car in the window Car (Car... in "
             "window 2's menu, or Ctrl+Shift+C) first.");
     }
-    const UnitSystem system = unitSystemShown(context.controls);
+    const UnitSystem system = unitSystemInForce(context.controls);
     const TypedLimits limits = typedLimits(context.controls);
     const CornerModel corner = cornerModel(s.car->car, s.carCorner);
     return {system, limits, corner, s.carCorner,

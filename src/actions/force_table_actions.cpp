@@ -15,7 +15,7 @@ namespace {
 // The table of the curves as the comparison plot draws them: curves 1 to counter - 1 in the
 // units of the unit buttons as they are now.
 ForceTable shownTable(const ActionContext& context) {
-    const UnitSystem system = unitSystemShown(context.controls);
+    const UnitSystem system = unitSystemInForce(context.controls);
     return forceTable(context.state.plotdata, context.state.counter, system);
 }
 

@@ -13,6 +13,7 @@
 #include "core/formats/valving_files.h"
 #include "core/synthesis/damper_synthesis.h"
 #include "platform/busy_pointer.h"
+#include "windows/main_window_tags.h"
 #include "windows/warning_window.h"
 
 namespace kav::actions {
@@ -68,7 +69,7 @@ void view(ActionContext& context) {
     typedLimits(context.controls);
     const DataIndices index = dataIndices(setup);
     BleedData bleedData = loadBleedData(s.path / BleedData::fileName);
-    const UnitFactors units = UnitFactors::of(unitSystemInForce(s));
+    const UnitFactors units = UnitFactors::of(unitSystemInForce(context.controls));
     CurveRecord record = synthesizeCurve(s.matrix, bleedData, setup, s.counter, units);
 
     rememberSetup(s, setup, index);
@@ -84,26 +85,24 @@ void view(ActionContext& context) {
     s.counter2 += 1;
 
     redrawStoredCurves(context);
-    heldCurveRedraw(context, context.controls.value("holdimport") == 1,
-                    context.controls.value("holdroehrig") == 1);
+    heldCurveRedraw(context, heldCurvesChecked(context.controls));
     context.figures.makeCurrent(mainWindow);
 }
 
 void overwrite(ActionContext& context) {
     SharedState& s = context.state;
-    const std::size_t curveselect = chosenCurveNumber(context.controls.text("curveselect"),
+    const std::size_t curveselect = chosenCurveNumber(context.controls.text(tags::curveselect),
                                                       std::size_t(s.counter - 1), "update");
-    const bool holdimport = context.controls.value("holdimport") == 1;
-    const bool holdroehrig = context.controls.value("holdroehrig") == 1;
+    const HeldCurves held = heldCurvesChecked(context.controls);
     {
         // The Plot action stores the damper as curve `counter`; for the update that is the
         // chosen curve, and the count of stored curves stays as it was.
         CounterRestore restore(s.counter);
         s.counter = int(curveselect);
-        context.processor.run("view");
+        context.processor.run(actionNames::view);
     }
     redrawStoredCurves(context);
-    heldCurveRedraw(context, holdimport, holdroehrig);
+    heldCurveRedraw(context, held);
     context.figures.makeCurrent(mainWindow);
 }
 

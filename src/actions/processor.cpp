@@ -9,6 +9,7 @@
 #include "actions/units_in_force.h"
 #include "actions/window_commands.h"
 #include "core/error.h"
+#include "windows/main_window_tags.h"
 
 namespace kav {
 
@@ -24,27 +25,27 @@ struct NamedAction {
 // Tried in this order; the first exact, case-sensitive match runs.
 // clang-format off
 const std::array namedActions = {
-    NamedAction{"view", actions::view},
-    NamedAction{"clear", actions::clear},
-    NamedAction{"exit", actions::exit},
-    NamedAction{"print", actions::print},
-    NamedAction{"import", actions::importCurve},
-    NamedAction{"export", actions::exportCurve},
-    NamedAction{"save", actions::save},
-    NamedAction{"load", actions::load},
-    NamedAction{"roehrig", actions::roehrig},
-    NamedAction{"add3rd", actions::add3rd},
-    NamedAction{"overwrite", actions::overwrite},
-    NamedAction{"rescale", actions::rescale},
-    NamedAction{"si", actions::si},
-    NamedAction{"us", actions::us},
-    NamedAction{"balance", actions::balance},
-    NamedAction{"stacks", actions::stacks},
-    NamedAction{"lscscan", actions::lscscan},
-    NamedAction{"hscscan", actions::hscscan},
-    NamedAction{"lsrscan", actions::lsrscan},
-    NamedAction{"hsrscan", actions::hsrscan},
-    NamedAction{"linear", actions::linear},
+    NamedAction{actionNames::view, actions::view},
+    NamedAction{actionNames::clear, actions::clear},
+    NamedAction{actionNames::exit, actions::exit},
+    NamedAction{actionNames::print, actions::print},
+    NamedAction{actionNames::importCurve, actions::importCurve},
+    NamedAction{actionNames::exportCurve, actions::exportCurve},
+    NamedAction{actionNames::save, actions::save},
+    NamedAction{actionNames::load, actions::load},
+    NamedAction{actionNames::roehrig, actions::roehrig},
+    NamedAction{actionNames::add3rd, actions::add3rd},
+    NamedAction{actionNames::overwrite, actions::overwrite},
+    NamedAction{actionNames::rescale, actions::rescale},
+    NamedAction{actionNames::si, actions::si},
+    NamedAction{actionNames::us, actions::us},
+    NamedAction{actionNames::balance, actions::balance},
+    NamedAction{actionNames::stacks, actions::stacks},
+    NamedAction{actionNames::lscscan, actions::lscscan},
+    NamedAction{actionNames::hscscan, actions::hscscan},
+    NamedAction{actionNames::lsrscan, actions::lsrscan},
+    NamedAction{actionNames::hsrscan, actions::hsrscan},
+    NamedAction{actionNames::linear, actions::linear},
 };
 // clang-format on
 
@@ -127,10 +128,10 @@ void Processor::windowCommand(const std::string& command) {
 void Processor::preamble(ActionContext& context) {
     state_.path = workingFolder_;
     state_.directory.set(workingFolder_ / "data" / "");
-    state_.xmin.set(parseNumber(context.controls.text("xmin")));
-    state_.xmax.set(parseNumber(context.controls.text("xmax")));
-    state_.ymin.set(parseNumber(context.controls.text("ymin")));
-    state_.ymax.set(parseNumber(context.controls.text("ymax")));
+    state_.xmin.set(parseNumber(context.controls.text(tags::xmin)));
+    state_.xmax.set(parseNumber(context.controls.text(tags::xmax)));
+    state_.ymin.set(parseNumber(context.controls.text(tags::ymin)));
+    state_.ymax.set(parseNumber(context.controls.text(tags::ymax)));
     readUnitButtons(state_, context.controls);
 }
 

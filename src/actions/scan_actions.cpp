@@ -7,6 +7,7 @@
 #include "actions/units_in_force.h"
 #include "core/analysis/adjuster_scan.h"
 #include "core/error.h"
+#include "core/text/line_names.h"
 #include "platform/axes.h"
 
 namespace kav::actions {
@@ -24,10 +25,10 @@ BranchSetup storedSetup(const SharedState& s, ScanBranch branch) {
 
 // The curve of the last Plot goes to the wheel with its own ratios, in the units in force now
 // (the stored curves are redrawn in those units after a switch).
-ScanDrawing lastPlotDrawing(const SharedState& s, ScanBranch branch) {
-    const ScanRatios& r = *s.lastplotratios;
+ScanDrawing lastPlotDrawing(const ActionContext& context, ScanBranch branch) {
+    const ScanRatios& r = *context.state.lastplotratios;
     return {branch == ScanBranch::Compression ? r.compscale : r.rebscale, r.gasforce, r.motionratio,
-            UnitFactors::of(unitSystemInForce(s))};
+            UnitFactors::of(unitSystemInForce(context.controls))};
 }
 
 void scanAdjuster(ActionContext& context, ScanKind kind) {
@@ -39,13 +40,15 @@ void scanAdjuster(ActionContext& context, ScanKind kind) {
     // Everything the scan needs is read, and its fixed part computed, before anything is
     // drawn.
     AdjusterScan scan(s.matrix, *s.bleedData, kind, storedSetup(s, kind.branch),
-                      lastPlotDrawing(s, kind.branch));
+                      lastPlotDrawing(context, kind.branch));
     MainWindowLast mainLast(context.figures);
     platform::Figure& window = context.figures.makeCurrent(comparisonWindow);
     platform::Axes& axes = *s.plothandle;
     for (int j = 1; j <= kScanSteps; ++j) {
         const ScanLine& line = scan.step(j);
-        axes.plot(line.velocity, line.force, scanLine);
+        // The data index of an adjuster is its click + 1.
+        const std::string name = scanLineName(adjusterName(kind), line.position - 1);
+        axes.plot(line.velocity, line.force, scanLine, QString::fromStdString(name));
         axes.hold(true);
         window.setZoom(true);
     }

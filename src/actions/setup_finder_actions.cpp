@@ -13,6 +13,7 @@
 #include "core/error.h"
 #include "core/formats/finder_request.h"
 #include "core/formats/valving_files.h"
+#include "windows/main_window_tags.h"
 #include "windows/setup_finder_window.h"
 
 namespace kav::windowCommands {
@@ -111,7 +112,7 @@ void showUnits(SetupFinderPanel& panel, UnitSystem units) {
 FinderSearchInput searchInput(const SharedState& s, const platform::Figures& figures,
                               SetupFinderPanel& panel) {
     const platform::Controls controls = mainControls(figures);
-    const UnitSystem units = unitSystemShown(controls);
+    const UnitSystem units = unitSystemInForce(controls);
     showUnits(panel, units);
     const TypedLimits limits = typedLimits(controls);
     auto [target, name] = chosenTarget(s, panel, units, limits);
@@ -202,7 +203,7 @@ FinderCallbacks callbacks(ActionContext& context, FinderSearch& searches) {
     };
     c.plot = [&figures, &processor](SetupFinderPanel& panel, const ChosenSetup& chosen) {
         if (useSetup(figures, panel, chosen)) {
-            processor.kavplm_processor("view");
+            processor.kavplm_processor(actionNames::view);
         }
     };
     return c;
@@ -221,7 +222,7 @@ platform::Figure* newSetupFinderWindow(ActionContext& context) {
     const QPointer<SetupFinderPanel> shown = &panel;
     followActions(context.processor, *window, [shown](ActionContext& c) {
         if (shown) {
-            showUnits(*shown, unitSystemShown(c.controls));
+            showUnits(*shown, unitSystemInForce(c.controls));
         }
     });
     return window;
@@ -231,7 +232,7 @@ platform::Figure* newSetupFinderWindow(ActionContext& context) {
 
 void setupFinder(ActionContext& context) {
     // Read first: units that cannot be read open no window.
-    const UnitSystem units = unitSystemShown(context.controls);
+    const UnitSystem units = unitSystemInForce(context.controls);
     platform::Figure* window = context.figures.named(setupFinderTitle);
     if (window == nullptr) {
         window = &context.figures.keep(setupFinderTitle, newSetupFinderWindow(context));

@@ -9,6 +9,7 @@
 #include "core/display/limit_conversion.h"
 #include "core/error.h"
 #include "platform/axes.h"
+#include "windows/main_window_tags.h"
 
 namespace kav::actions {
 
@@ -22,11 +23,21 @@ struct UnitButton {
     AxisLimits (*convert)(const AxisLimits& fromOther);
 };
 
-const UnitButton metric{UnitSystem::SI, "SIUnits", "USUnits", limitsToSi};
-const UnitButton imperial{UnitSystem::US, "USUnits", "SIUnits", limitsToUs};
+const UnitButton metric{UnitSystem::SI, tags::SIUnits, tags::USUnits, limitsToSi};
+const UnitButton imperial{UnitSystem::US, tags::USUnits, tags::SIUnits, limitsToUs};
 
 const UnitButton& buttonOf(UnitSystem system) {
     return system == UnitSystem::SI ? metric : imperial;
+}
+
+// The system that was in force before the press of the button of `pressed`: the one place
+// where the preamble's copies `siunits` and `usunits` decide. The press has already toggled
+// that button when the preamble reads it, so only the other button's copy tells: on, its
+// system was in force; off, `pressed`'s was.
+UnitSystem unitSystemBeforePress(const SharedState& state, UnitSystem pressed) {
+    const double otherButton =
+        pressed == UnitSystem::SI ? state.usunits.get() : state.siunits.get();
+    return otherButton == 0 ? pressed : otherSystem(pressed);
 }
 
 void requireRange(double low, double high, const char* quantity, const char* unit, UnitSystem to) {
@@ -78,10 +89,10 @@ void switchUnits(ActionContext& context, UnitSystem to) {
     s.plothandle->setGrid(true);
     context.figures.makeCurrent(mainWindow);
     const AxisLimitTexts texts = limitTexts(limits);
-    context.controls.setText("xmin", texts.xmin);
-    context.controls.setText("xmax", texts.xmax);
-    context.controls.setText("ymin", texts.ymin);
-    context.controls.setText("ymax", texts.ymax);
+    context.controls.setText(tags::xmin, texts.xmin);
+    context.controls.setText(tags::xmax, texts.xmax);
+    context.controls.setText(tags::ymin, texts.ymin);
+    context.controls.setText(tags::ymax, texts.ymax);
     selectButtons(context, to);
     redrawStoredCurves(context);
 }

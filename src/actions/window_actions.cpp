@@ -7,8 +7,10 @@
 #include "actions/actions.h"
 #include "actions/curve_plotting.h"
 #include "actions/main_window_last.h"
+#include "actions/units_in_force.h"
 #include "core/error.h"
 #include "platform/axes.h"
+#include "windows/main_window_tags.h"
 #include "windows/valving_sheet.h"
 
 namespace kav::actions {
@@ -39,7 +41,7 @@ void resetPlotWindows(ActionContext& context, const TypedLimits& limits) {
     SharedState& s = context.state;
     context.figures.makeCurrent(comparisonWindow).setBackground(platform::panelColour);
     clearfunction(*s.plothandle, limits.xmin, limits.xmax, limits.ymin, limits.ymax,
-                  s.siunits.get());
+                  unitSystemInForce(context.controls));
     resetLegend(*s.IDhandle);
     resetTurnWindow(context, leftTurnWindowOf(s), limits);
     resetTurnWindow(context, rightTurnWindowOf(s), limits);
@@ -49,9 +51,8 @@ void resetPlotWindows(ActionContext& context, const TypedLimits& limits) {
 
 void clear(ActionContext& context) {
     SharedState& s = context.state;
-    const bool clearall = checked(context, "clearall");
-    const bool holdimport = checked(context, "holdimport");
-    const bool holdroehrig = checked(context, "holdroehrig");
+    const bool clearall = checked(context, tags::clearall);
+    const HeldCurves held = heldCurvesChecked(context.controls);
     const TypedLimits limits = typedLimits(context.controls);
     // Keeping curve 1 needs a curve 1: with none stored yet, counting on from 2 would leave an
     // empty record 1 that no redraw could draw.
@@ -62,7 +63,7 @@ void clear(ActionContext& context) {
     if (keepFirst || (s.showCarTarget && s.car)) {
         redrawStoredCurves(context);
     }
-    heldCurveRedraw(context, holdimport, holdroehrig);
+    heldCurveRedraw(context, held);
     context.figures.makeCurrent(comparisonWindow);
     context.figures.makeCurrent(mainWindow);
 }
@@ -81,7 +82,7 @@ void exit(ActionContext& context) {
 void print(ActionContext& context) {
     MainWindowLast mainLast(context.figures);
     context.figures.makeCurrent(mainWindow);
-    const bool printall = checked(context, "printall");
+    const bool printall = checked(context, tags::printall);
     // With "All" the turn windows follow the comparison window to wherever the print dialog
     // sends it: the same printer, or further pages of the same PDF file. A cancelled dialog
     // prints none of them.
@@ -98,7 +99,7 @@ void print(ActionContext& context) {
 
 void rescale(ActionContext& context) {
     redrawStoredCurves(context);
-    heldCurveRedraw(context, checked(context, "holdimport"), checked(context, "holdroehrig"));
+    heldCurveRedraw(context, heldCurvesChecked(context.controls));
     context.figures.makeCurrent(mainWindow);
 }
 

@@ -15,6 +15,7 @@
 #include "app/startup.h"
 #include "core/error.h"
 #include "core/formats/working_folder.h"
+#include "core/message_text.h"
 #include "core/text/shown_text.h"
 #include "platform/qt_user_interface.h"
 
@@ -36,7 +37,8 @@ std::filesystem::path enterWorkingFolder(const kav::StartOptions& options) {
     fs::path folder;
     switch (options.folder) {
         case kav::StartOptions::Folder::Current:
-            return fs::current_path();
+            folder = fs::current_path();
+            break;
         case kav::StartOptions::Folder::Given:
             folder = fs::absolute(options.given);
             break;
@@ -47,7 +49,7 @@ std::filesystem::path enterWorkingFolder(const kav::StartOptions& options) {
                 folder);
             break;
     }
-    kav::checkWorkingFolder(folder);
+    kav::checkWorkingFolder(folder, options.folder);
     fs::current_path(folder);
     return fs::current_path();
 }
@@ -100,8 +102,8 @@ int main(int argc, char* argv[]) {
                                          processor.windowCommand(command);
                                      }});
     } catch (const kav::Error& e) {
-        return reportStartFailure(std::string("The program cannot start in ") + folder.string() +
-                                  ":\n" + e.what());
+        return reportStartFailure(std::string("The program cannot start in ") +
+                                  kav::shownPath(folder) + ":\n" + e.what());
     }
     ui.setOwner(figures.figure(kav::mainWindow));
     return app.exec();

@@ -9,6 +9,7 @@
 #include "platform/bitmap.h"
 #include "platform/plot_menu.h"
 #include "platform/shortcuts.h"
+#include "windows/main_window_tags.h"
 #include "windows/plot_styles.h"
 #include "windows/plot_windows.h"
 
@@ -85,7 +86,7 @@ void startUp(SharedState& state, platform::Figures& figures, const std::filesyst
     platform::Figure* main = kavplm_interface_v20ct(figures, folder, sink);
     // Closing the main window by its title bar ends the program as EXIT does: without it the
     // plot windows would stay open with no controls to reach them.
-    main->setCloseAction([sink = std::move(sink)] { sink("exit"); });
+    main->setCloseAction([sink = std::move(sink)] { sink(actionNames::exit); });
     main->show();
 
     completeComparisonWindow(state, plotfigure(figures, folder));

@@ -24,12 +24,6 @@ struct UnitFactors {
     }
 };
 
-// The system that the state of the main window's "Metric" radio button (tag "SIUnits") selects:
-// SI when it is on (1), US otherwise. The one rule by which every action tells the units.
-constexpr UnitSystem unitSystemOfMetricButton(double siunits) {
-    return siunits == 1 ? UnitSystem::SI : UnitSystem::US;
-}
-
 // Names for messages: "metric" or "imperial".
 constexpr const char* systemName(UnitSystem system) {
     return system == UnitSystem::SI ? "metric" : "imperial";

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "core/error.h"
+#include "core/message_text.h"
 
 namespace kav {
 
@@ -179,7 +180,7 @@ void replaceFileWithBytes(const fs::path& path, std::string_view bytes, const st
     } catch (const FileReplaceFailure& f) {
         std::error_code ignored;
         const bool kept = fs::is_regular_file(path, ignored);
-        throw Error(what + " could not be saved to \"" + path.string() + "\": " + f.reason + "." +
+        throw Error(what + " could not be saved to \"" + shownPath(path) + "\": " + f.reason + "." +
                     (kept ? " The existing file was left as it was." : ""));
     }
 }

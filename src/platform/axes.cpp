@@ -278,6 +278,7 @@ void Axes::clearForNewPlot() {
     setTitle(QString(), TextStyle());
     plot_->xAxis->setLabel(QString());
     plot_->yAxis->setLabel(QString());
+    xQuantity_.clear();
     setGrid(false);
     fixedLimits_.reset();
 }
@@ -473,8 +474,8 @@ void Axes::mouseClicked(QPointF at) {
         const Line& line = drawn[picked->line];
         const double sx = line.x[picked->sample];
         const double sy = line.y[picked->sample];
-        const std::string text = cursorText(sx, sy, xLabel().toStdString(), yLabel().toStdString(),
-                                            curveNumberOf(line.name.toStdString()));
+        const std::string text = cursorText(sx, sy, xQuantity().toStdString(),
+                                            yLabel().toStdString(), line.name.toStdString());
         showCursor(sx, sy, QString::fromStdString(text));
     }
     requestRedraw();
@@ -574,6 +575,10 @@ QString Axes::title() const {
 
 QString Axes::xLabel() const {
     return plot_->xAxis->label();
+}
+
+QString Axes::xQuantity() const {
+    return xLabel().isEmpty() ? xQuantity_ : xLabel();
 }
 
 QString Axes::yLabel() const {

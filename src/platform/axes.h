@@ -58,8 +58,8 @@ public:
     void hold(bool adding) { adding_ = adding; }
     bool isAdding() const { return adding_; }
 
-    // A line through (x[i], y[i]) in stored order. A stored curve's line is named by its first
-    // label line, whose number the data cursor shows.
+    // A line through (x[i], y[i]) in stored order, with the name (core/text/line_names.h)
+    // that the data cursor and copied curve data give it.
     void plot(const Vector& x, const Vector& y, const LineSpec& line, const QString& name = {});
     // A filled square marker, face and edge in `color`.
     void squareMarker(double x, double y, Rgb color);
@@ -81,6 +81,12 @@ public:
     void setXLabel(const QString& label, const TextStyle& style);
     void setYLabel(const QString& label, const TextStyle& style);
     void setTickFont(const QFont& font);
+    // What the horizontal values are, with their unit, for axes that show no horizontal label
+    // (the turn windows' force axes share the velocity label of the balance axes below them):
+    // the data cursor and copied curve data name the values by it. Cleared as labels are.
+    void setXQuantity(const QString& quantity) { xQuantity_ = quantity; }
+    // The horizontal label, or the quantity where there is no label.
+    QString xQuantity() const;
     // Hidden axes draw no box, ticks, labels, grid or background; their contents stay visible.
     void setAxesVisible(bool visible);
     bool axesVisible() const { return axesVisible_; }
@@ -97,9 +103,9 @@ public:
     void resetZoom();
 
     // The data cursor, while zoom is on: a click on or near a line marks its sample nearest
-    // the click and shows the sample's values in the units of the axes' labels, headed by the
-    // curve number of a stored curve. A click on empty space, or anything drawn next, removes
-    // it.
+    // the click and shows the sample's values in the units of the axes' labels (the
+    // horizontal quantity where there is no label), headed by the line's name. A click on empty
+    // space, or anything drawn next, removes it.
     struct Cursor {
         double x = 0;
         double y = 0;
@@ -186,6 +192,7 @@ private:
     bool zoomEnabled_ = false;
     std::optional<Limits> fixedLimits_;
     bool fitPending_ = false;
+    QString xQuantity_;
     QCPItemText* title_ = nullptr;
     QCPItemPixmap* image_ = nullptr;
     QImage imageSource_;

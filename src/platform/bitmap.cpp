@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/error.h"
+#include "core/message_text.h"
 
 namespace kav::platform {
 
@@ -25,7 +26,7 @@ QImage readBitmap(const std::filesystem::path& file) {
     QImageReader reader(QString::fromStdString(file.string()), "bmp");
     QImage image = reader.read();
     if (image.isNull()) {
-        throw Error("The bitmap " + file.string() +
+        throw Error("The bitmap " + shownPath(file) +
                     " could not be read: " + reader.errorString().toStdString() + ".");
     }
     return image;

@@ -30,6 +30,7 @@ public:
     std::deque<std::optional<FileChoice>> answers;
     std::vector<Dialog> dialogs;
     std::vector<std::string> errors;
+    std::vector<std::string> warnings;
     std::vector<PrintJob> printed;
     bool printerFails = false;  // the chosen printer cannot be opened
     bool cancelPrintDialog = false;
@@ -51,6 +52,7 @@ public:
     }
     bool print(const std::vector<PrintPage>& pages) override;
     void showError(const std::string& message) override { errors.push_back(message); }
+    void showWarning(const std::string& message) override { warnings.push_back(message); }
     void pause(int milliseconds) override { pausedMilliseconds += milliseconds; }
     void quit() override { ++quitRequests; }
 

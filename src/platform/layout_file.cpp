@@ -1,6 +1,7 @@
 #include "platform/layout_file.h"
 
 #include "core/error.h"
+#include "core/message_text.h"
 #include "platform/bitmap.h"
 
 namespace kav::platform {
@@ -9,7 +10,7 @@ LayoutFile::LayoutFile(const std::filesystem::path& folder, const std::string& n
     : file_(mat::File::read(folder / (name + ".mat"))) {}
 
 void LayoutFile::fail(const std::string& variable, const std::string& problem) const {
-    throw Error("The layout file " + file_.path().string() + " is not usable: " + variable + " " +
+    throw Error("The layout file " + shownPath(file_.path()) + " is not usable: " + variable + " " +
                 problem + ".");
 }
 

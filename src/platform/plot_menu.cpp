@@ -33,7 +33,7 @@ std::string curveData(const Axes& axes) {
     if (curves.empty()) {
         return {};
     }
-    return curveDataText(curves, axes.xLabel().toStdString(), axes.yLabel().toStdString());
+    return curveDataText(curves, axes.xQuantity().toStdString(), axes.yLabel().toStdString());
 }
 
 // The menu of one window: it watches the window's axes for the right button.

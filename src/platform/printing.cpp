@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/error.h"
+#include "core/message_text.h"
 #include "platform/axes.h"
 
 namespace kav::platform {
@@ -86,7 +87,7 @@ void printToPdf(const std::vector<PrintPage>& pages, const std::filesystem::path
     writer.setResolution(600);
     QPainter painter;
     if (!painter.begin(&writer)) {
-        throw Error("Could not write the PDF file " + file.string() + ".");
+        throw Error("Could not write the PDF file " + shownPath(file) + ".");
     }
     printPages(painter, writer, pages);
     painter.end();

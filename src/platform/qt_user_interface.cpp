@@ -102,6 +102,10 @@ void QtUserInterface::showError(const std::string& message) {
     errorMessageBox(owner_, "Varnell Racing", message)->exec();
 }
 
+void QtUserInterface::showWarning(const std::string& message) {
+    errorMessageBox(owner_, "Varnell Racing", message)->exec();
+}
+
 // The windows keep painting while the time passes; the user's clicks and keys wait until it
 // has passed.
 void QtUserInterface::pause(int milliseconds) {

@@ -31,6 +31,7 @@ public:
                                                const std::string& pattern) override;
     bool print(const std::vector<PrintPage>& pages) override;
     void showError(const std::string& message) override;
+    void showWarning(const std::string& message) override;
     void pause(int milliseconds) override;
     void quit() override;
 

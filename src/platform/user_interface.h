@@ -55,6 +55,11 @@ public:
     // Reports an error that ended an action.
     virtual void showError(const std::string& message) = 0;
 
+    // Tells of something doubtful in what an action did, which went on all the same (a table
+    // that looks written with decimal commas). Plain text, as an error report is; an
+    // interface without a notice of its own reports it as an error.
+    virtual void showWarning(const std::string& message) { showError(message); }
+
     // Waits, without handling further events.
     virtual void pause(int milliseconds) = 0;
 

@@ -8,8 +8,10 @@
 #include <cmath>
 
 #include "core/error.h"
+#include "core/message_text.h"
+#include "core/whole_file.h"
+#include "platform/geometry_clip.h"
 #include "platform/printing.h"
-#include "platform/saved_file.h"
 
 namespace kav::platform {
 
@@ -38,12 +40,20 @@ void writeSvg(QIODevice& out, Figure& window) {
     svg.setViewBox(QRect(QPoint(), window.size()));
     svg.setResolution(window.logicalDpiX());
     svg.setTitle(window.windowTitle());
+    QPainter svgPainter;
+    if (!svgPainter.begin(&svg)) {
+        throw Error("the SVG picture could not be started");
+    }
+    // The generator keeps no clip: the plots' lines are cut at their boxes before they reach
+    // it, as the screen, PNG and PDF cut them.
+    GeometryClipDevice clipped(svgPainter);
     QPainter painter;
-    if (!painter.begin(&svg)) {
+    if (!painter.begin(&clipped)) {
         throw Error("the SVG picture could not be started");
     }
     paintWholeWindow(painter, window);
     painter.end();
+    svgPainter.end();
 }
 
 // One page of the window's size, one page pixel to one window pixel.
@@ -121,7 +131,7 @@ void saveWindowImage(Figure& window, const std::filesystem::path& file) {
         "The picture of the window \"" + window.windowTitle().toStdString() + "\"";
     const std::optional<ImageType> type = imageTypeOf(file);
     if (!type) {
-        throw Error(what + " could not be saved to \"" + file.string() +
+        throw Error(what + " could not be saved to \"" + shownPath(file) +
                     "\": the file name must end in .png, .svg or .pdf.");
     }
     QByteArray bytes;
@@ -130,7 +140,8 @@ void saveWindowImage(Figure& window, const std::filesystem::path& file) {
     } catch (const Error& e) {
         throw Error(what + " could not be made: " + e.what() + ".");
     }
-    saveWhole(file, std::string_view(bytes.constData(), std::size_t(bytes.size())), what);
+    replaceFileWithBytes(file, std::string_view(bytes.constData(), std::size_t(bytes.size())),
+                         what);
 }
 
 }  // namespace kav::platform

@@ -16,7 +16,7 @@
 #include <utility>
 
 #include "core/error.h"
-#include "platform/saved_file.h"
+#include "core/whole_file.h"
 
 namespace kav {
 
@@ -203,8 +203,8 @@ void ForceTableView::saveCsv() {
     saveFolder_ = choice->folder;
     // The button is not run by the action processor, so it reports its own errors.
     try {
-        platform::saveWhole(choice->folder / choice->name, forceTableCsv(table_, baseline_),
-                            "The force table");
+        replaceFileWithBytes(choice->folder / choice->name, forceTableCsv(table_, baseline_),
+                             "The force table");
     } catch (const std::exception& e) {
         ui_.showError(e.what());
     }

@@ -15,6 +15,7 @@
 #include "platform/controls.h"
 #include "platform/layout_file.h"
 #include "platform/shortcuts.h"
+#include "windows/main_window_tags.h"
 
 namespace kav {
 
@@ -167,7 +168,7 @@ ControlSpec edit(const char* tag, const char* value, Rect rect, Source tooltip =
 ControlSpec limitField(const char* tag, const char* value, Rect rect) {
     ControlSpec row =
         edit(tag, value, rect, is("Enter applies the limits, as Rescale does"), times7);
-    row.action = is("rescale");
+    row.action = is(actionNames::rescale);
     return row;
 }
 
@@ -197,8 +198,8 @@ ControlSpec toggle(Kind kind, const char* tag, Rect rect, int on, Source action 
 
 // EXIT: accent orange on black, Arial 9 pt demibold.
 ControlSpec exitButton() {
-    ControlSpec row =
-        withShortcut(button("Pushbutton1", "EXIT", {336, 1, 53, 19}, is("exit")), "Ctrl+Q");
+    ControlSpec row = withShortcut(
+        button("Pushbutton1", "EXIT", {336, 1, 53, 19}, is(actionNames::exit)), "Ctrl+Q");
     row.font = Font{"Arial", 9, QFont::DemiBold};
     row.foreground = &accentOrange;
     row.background = &black;
@@ -207,14 +208,14 @@ ControlSpec exitButton() {
 
 // The interactive controls, in creation order.
 const std::array controls = {
-    button("Pushbutton1", "Clear", {199, 245, 53, 17}, is("clear"), fromLayout("mat1")),
-    withShortcut(button("Pushbutton1", "Plot", {136, 245, 53, 17}, is("view"),
+    button("Pushbutton1", "Clear", {199, 245, 53, 17}, is(actionNames::clear), fromLayout("mat1")),
+    withShortcut(button("Pushbutton1", "Plot", {136, 245, 53, 17}, is(actionNames::view),
                         is("Plots the damper you built. You can overlay up to 14 graphs.")),
                  "Ctrl+Return"),
-    limitField("xmax", "10", {146, 128, 40, 17}),
-    limitField("xmin", "0", {93, 128, 40, 17}),
-    limitField("ymin", "-500", {200, 128, 40, 17}),
-    limitField("ymax", "500", {253, 128, 40, 17}),
+    limitField(tags::xmax, "10", {146, 128, 40, 17}),
+    limitField(tags::xmin, "0", {93, 128, 40, 17}),
+    limitField(tags::ymin, "-500", {200, 128, 40, 17}),
+    limitField(tags::ymax, "500", {253, 128, 40, 17}),
     popup(setupPopup("HSC"), {120, 443, 67, 19}),
     popup(setupPopup("LSC"), {120, 469, 67, 19}, arial),
     popup(setupPopup("LSR"), {199, 469, 67, 19}, arial),
@@ -222,13 +223,13 @@ const std::array controls = {
     button("import", "Import", {199, 176, 53, 17}, fromLayout("mat6"), fromLayout("mat7")),
     button("Pushbutton1", "Export #     ", {199, 210, 96, 17}, fromLayout("mat8"),
            fromLayout("mat9"), Qt::AlignLeft),
-    edit("plotindex", "1", {272, 210, 23, 17}, {}, Font{nullptr, 7}),
-    toggle(Kind::CheckBox, "clearall", {256, 248, 14, 13}, 1),
+    edit(tags::plotindex, "1", {272, 210, 23, 17}, {}, Font{nullptr, 7}),
+    toggle(Kind::CheckBox, tags::clearall, {256, 248, 14, 13}, 1),
     edit(setupField("motionratio"), {168, 306, 49, 19},
          is("Allows to get damping force at wheel by entering motion ratio.")),
-    button("Pushbutton1", "Update #     ", {89, 210, 100, 17}, is("overwrite"),
+    button("Pushbutton1", "Update #     ", {89, 210, 100, 17}, is(actionNames::overwrite),
            is("Updates selected damper curve"), Qt::AlignLeft),
-    edit("curveselect", "1", {166, 210, 23, 17}),
+    edit(tags::curveselect, "1", {166, 210, 23, 17}),
     withShortcut(
         button("import", "Save", {74, 176, 53, 17}, fromLayout("mat10"),
                is("Saves latest plotted damper curve for easy access through the LOAD button")),
@@ -238,39 +239,42 @@ const std::array controls = {
                  "Ctrl+O"),
     button("roehrig", "Roehrig", {262, 176, 67, 17}, fromLayout("mat12"),
            is("Imports a *.txt file that have been exported from Roehrig.")),
-    withShortcut(button("Pushbutton1", "Print", {198.3333333333333, 87, 53, 17}, is("print")),
-                 "Ctrl+P"),
-    button("Pushbutton1", "Add 3rd", {220, 306, 56, 17}, is("add3rd"), fromLayout("mat13")),
+    withShortcut(
+        button("Pushbutton1", "Print", {198.3333333333333, 87, 53, 17}, is(actionNames::print)),
+        "Ctrl+P"),
+    button("Pushbutton1", "Add 3rd", {220, 306, 56, 17}, is(actionNames::add3rd),
+           fromLayout("mat13")),
     popup(setupPopup("CompressionSpring"), {120, 494, 67, 19}),
     popup(setupPopup("ReboundSpring"), {199, 494, 67, 19}),
-    toggle(Kind::Radio, "SIUnits", {69, 137, 14, 13}, 0, is("si")),
-    toggle(Kind::Radio, "USUnits", {69, 120, 14, 13}, 1, is("us")),
-    button("Pushbutton1", "Rescale", {302, 128, 53, 17}, is("rescale")),
-    toggle(Kind::CheckBox, "holdimport", {199, 161, 14, 13}, 0, {},
+    toggle(Kind::Radio, tags::SIUnits, {69, 137, 14, 13}, 0, is(actionNames::si)),
+    toggle(Kind::Radio, tags::USUnits, {69, 120, 14, 13}, 1, is(actionNames::us)),
+    button("Pushbutton1", "Rescale", {302, 128, 53, 17}, is(actionNames::rescale)),
+    toggle(Kind::CheckBox, tags::holdimport, {199, 161, 14, 13}, 0, {},
            is("Keep Import curve on graph")),
-    toggle(Kind::CheckBox, "holdroehrig", {262, 161, 14, 13}, 0, {},
+    toggle(Kind::CheckBox, tags::holdroehrig, {262, 161, 14, 13}, 0, {},
            is("Keep Roehrig curve on graph")),
     exitButton(),
-    toggle(Kind::CheckBox, "printall", {258, 90, 14, 13}, 0),
+    toggle(Kind::CheckBox, tags::printall, {258, 90, 14, 13}, 0),
     edit(setupField("piston"), {168, 329, 49, 19}, is("Enter dimension of piston")),
     edit(setupField("externalshaft"), {168, 352, 49, 19}, is("Enter dimension of external shaft")),
     edit(setupField("internalshaft"), {168, 375, 49, 19},
          is("Enter dimension of internal shaft. For non through-rod damper enter 0")),
-    button("Pushbutton1", "Setting", {350, 558, 40, 17}, is("stacks"),
+    button("Pushbutton1", "Setting", {350, 558, 40, 17}, is(actionNames::stacks),
            is("Push to get setting information"), Qt::AlignLeft),
-    edit("slope", "25", {168, 283, 49, 19},
+    edit(tags::slope, "25", {168, 283, 49, 19},
          is("Enter a slope in [N/m/s] or [lbs/inch/s] to get a linear plot.")),
-    button("Pushbutton1", "Linear", {220, 283, 56, 17}, is("linear"),
+    button("Pushbutton1", "Linear", {220, 283, 56, 17}, is(actionNames::linear),
            is("Enter a slope in [N/m/s] or [lbs/inch/s] to get a linear plot.")),
-    button("Pushbutton1", "LSC", {88, 468, 30, 17}, is("lscscan"),
+    button("Pushbutton1", "LSC", {88, 468, 30, 17}, is(actionNames::lscscan),
            is("Click to scan low speed compression")),
-    button("Pushbutton1", "HSC", {88, 443, 30, 17}, is("hscscan"),
+    button("Pushbutton1", "HSC", {88, 443, 30, 17}, is(actionNames::hscscan),
            is("Click to scan high speed compression")),
-    button("Pushbutton1", "LSR", {269, 468, 30, 17}, is("lsrscan"),
+    button("Pushbutton1", "LSR", {269, 468, 30, 17}, is(actionNames::lsrscan),
            is("Click to scan low speed rebound")),
-    button("Pushbutton1", "HSR", {269, 443, 30, 17}, is("hsrscan"),
+    button("Pushbutton1", "HSR", {269, 443, 30, 17}, is(actionNames::hsrscan),
            is("Click to scan high speed rebound")),
-    button("Pushbutton1", "Balance", {136, 87, 53, 17}, is("balance"), fromLayout("mat19")),
+    button("Pushbutton1", "Balance", {136, 87, 53, 17}, is(actionNames::balance),
+           fromLayout("mat19")),
     popup(setupPopup("CompressionValve"), {120, 519, 67, 19}),
     popup(setupPopup("ReboundValve"), {199, 519, 67, 19}),
 };

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "platform/layout_file.h"
+#include "platform/shortcuts.h"
 
 namespace kav {
 
@@ -41,6 +42,12 @@ platform::Figure* warningct(const std::filesystem::path& folder) {
     ok->setFont(okFont);
     QObject::connect(ok, &QPushButton::clicked, window, &QWidget::close);
     window->place(ok, {101.25, 18, 53.25, 15.75}, Units::Points);
+    // The window's only answer is OK: Enter and Escape give it as well, wherever the focus is.
+    ok->setDefault(true);
+    ok->setFocus();
+    QList<QKeySequence> keys = platform::shortcutKeys("Return");
+    keys.append(QKeySequence(Qt::Key_Escape));
+    platform::addWindowShortcut(*window, keys, [ok] { ok->click(); });
 
     QFont headingFont("Arial");
     headingFont.setPointSizeF(152.0 / 17.0);

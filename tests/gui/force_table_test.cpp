@@ -18,6 +18,7 @@
 #include "core/analysis/comparison_velocities.h"
 #include "core/analysis/target_score.h"
 #include "core/error.h"
+#include "core/text/line_names.h"
 #include "program.h"
 #include "test_files.h"
 #include "windows/force_table_window.h"
@@ -62,13 +63,17 @@ std::vector<QString> drawnForces(const platform::Axes::Line& line, UnitSystem sy
 
 // Row `row` of the table shows curve `curve` as window 2 draws it: its compression forces in
 // columns 2 to 6 and its rebound forces in 7 to 11. Each curve is drawn as two lines named by
-// its first label line, compression first.
+// its number and branch, compression first.
 void expectRowAsDrawn(const Program& p, const OpenTable& t, int row, int curve, UnitSystem system) {
-    const QString label = QString::fromStdString(p.state.curve(curve).curveID1);
+    const std::string& firstLabelLine = p.state.curve(curve).curveID1;
+    const QString label = QString::fromStdString(firstLabelLine);
     std::vector<platform::Axes::Line> branches;
-    for (const platform::Axes::Line& line : p.state.plothandle->lines()) {
-        if (line.name == label) {
-            branches.push_back(line);
+    for (const Branch branch : {Branch::Compression, Branch::Rebound}) {
+        const QString name = QString::fromStdString(storedCurveLineName(firstLabelLine, branch));
+        for (const platform::Axes::Line& line : p.state.plothandle->lines()) {
+            if (line.name == name) {
+                branches.push_back(line);
+            }
         }
     }
     ASSERT_EQ(branches.size(), 2u) << "curve " << curve;

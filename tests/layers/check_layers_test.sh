@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The layer check passes on the tree and fails, naming the file and line, on a copy of it with
 # one include that points upwards (a core routine reaching into the actions, a window builder
-# reaching into the actions, a Qt header in the core).
+# reaching into the actions, a Qt header in the core), one that hides its target (in angle
+# brackets, by a path going up), a Qt header by its other names, or one in a .hpp header.
 set -euo pipefail
 root=$1
 check=$root/scripts/check_layers.sh
@@ -10,7 +11,7 @@ check=$root/scripts/check_layers.sh
 
 copy=$(mktemp -d)
 trap 'rm -rf "$copy"' EXIT
-expect_refusal() {  # FILE LINE EXPECTED-MESSAGE
+expect_refusal() {  # FILE LINE EXPECTED-MESSAGE (a FILE that does not exist is made)
     rm -rf "$copy/src" "$copy/tools"
     cp -r "$root/src" "$root/tools" "$copy/"
     printf '%s\n' "$2" >>"$copy/$1"
@@ -29,4 +30,20 @@ expect_refusal src/core/matfile/matfile.cpp '#include "core/formats/setup_file.h
 expect_refusal src/core/numeric.h '#include <QVector>' 'core is Qt-free but includes #include <QVector>'
 expect_refusal tools/kavplm-curve/main.cpp '#include "platform/axes.h"' \
     'tools includes "platform/axes.h" from platform'
-echo "layer check: the tree passes, five upward includes refused"
+lines=$(wc -l <"$root/src/core/formats/text_table.cpp")
+expect_refusal src/core/formats/text_table.cpp '#include <actions/actions.h>' \
+    "src/core/formats/text_table.cpp:$((lines + 1)): includes one of our own headers in angle brackets (#include <actions/actions.h>)"
+lines=$(wc -l <"$root/src/windows/main_window.cpp")
+expect_refusal src/windows/main_window.cpp '#include "../actions/actions.h"' \
+    "src/windows/main_window.cpp:$((lines + 1)): includes a header by a path going up (#include \"../actions/actions.h\")"
+lines=$(wc -l <"$root/src/core/text/decimal_text.h")
+expect_refusal src/core/text/decimal_text.h '#include <qglobal.h>' \
+    "src/core/text/decimal_text.h:$((lines + 1)): core/text is Qt-free but includes #include <qglobal.h>"
+lines=$(wc -l <"$root/src/core/analysis/force_table.cpp")
+expect_refusal src/core/analysis/force_table.cpp '#include <QtCore/QString>' \
+    "src/core/analysis/force_table.cpp:$((lines + 1)): core/analysis is Qt-free but includes #include <QtCore/QString>"
+expect_refusal src/core/display/cursor_text.hpp '#include "platform/axes.h"' \
+    'src/core/display/cursor_text.hpp:1: core/display includes "platform/axes.h" from platform'
+expect_refusal tools/make-workdir/sample_text.hpp '#include <QString>' \
+    'tools/make-workdir/sample_text.hpp:1: tools is Qt-free but includes #include <QString>'
+echo "layer check: the tree passes, eleven upward, hidden or Qt includes refused"

@@ -19,7 +19,10 @@ echo "package: $deb"
 
 # The files a user expects, where a Linux user expects them.
 files=$(dpkg-deb -c "$deb" | awk '{print $NF}')
-for f in ./usr/bin/kavplm ./usr/bin/kavplm-curve ./usr/bin/make-workdir \
+for f in ./usr/bin/kavplm ./usr/bin/kavplm-curve ./usr/bin/kavplm-make-workdir \
+    ./usr/share/doc/kavplm/copyright ./usr/share/doc/kavplm/changelog.gz \
+    ./usr/share/man/man1/kavplm.1.gz ./usr/share/man/man1/kavplm-curve.1.gz \
+    ./usr/share/man/man1/kavplm-make-workdir.1.gz \
     ./usr/share/applications/kavplm.desktop \
     ./usr/share/kavplm/workdir/kav_matrix_2011_4.mat \
     ./usr/share/kavplm/workdir/kavplm_bleed_2011_v1.mat \
@@ -35,6 +38,8 @@ for size in 32 48 64 128 256; do
         fail "the package lacks the ${size}x${size} icon"
 done
 if grep -v -e '^\./usr/' -e '^\./$' <<<"$files"; then fail "files outside /usr"; fi
+# No generically named command: the sample folder's maker is kavplm-make-workdir.
+if grep -qxF ./usr/bin/make-workdir <<<"$files"; then fail "/usr/bin/make-workdir installed"; fi
 
 # The control fields, the dependencies read from the programs' libraries included.
 [ "$(dpkg-deb -f "$deb" Package)" = kavplm ] || fail "package name"
@@ -51,6 +56,20 @@ done
 
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
+# The manual pages read as pages of section 1, the changelog as a Debian changelog.
+for page in kavplm kavplm-curve kavplm-make-workdir; do
+    man=$root/usr/share/man/man1/$page.1.gz
+    zcat "$man" | grep -q "^\.TH $(tr a-z A-Z <<<"$page") 1 " || fail "$page.1.gz is no page of section 1"
+    if command -v groff >/dev/null; then
+        text=$(zcat "$man" | groff -man -Tutf8 -ww -P-cbou 2>"$scratch/groff.txt")
+        [ ! -s "$scratch/groff.txt" ] || { cat "$scratch/groff.txt"; fail "groff warns on $page.1"; }
+        grep -q "SYNOPSIS" <<<"$text" || fail "$page.1 has no synopsis"
+    fi
+done
+zcat "$root/usr/share/doc/kavplm/changelog.gz" | head -1 | grep -q '^kavplm (2\.0) ' ||
+    fail "the changelog does not begin with version 2.0"
+grep -q '^Files: \*' "$root/usr/share/doc/kavplm/copyright" || fail "the copyright file"
+if command -v lintian >/dev/null; then lintian --no-tag-display-limit "$deb" || true; fi
 desktop=$root/usr/share/applications/kavplm.desktop
 grep -qx 'Exec=kavplm --user-workdir' "$desktop" || fail "the desktop entry's command"
 grep -qx 'Icon=kavplm' "$desktop" || fail "the desktop entry's icon"
@@ -82,10 +101,20 @@ started() {
 
 export HOME=$scratch/home XDG_DATA_HOME=$scratch/xdg
 mkdir -p "$HOME"
-"$root/usr/bin/make-workdir" "$scratch/wd" >/dev/null
+"$root/usr/bin/kavplm-make-workdir" "$scratch/wd" >/dev/null
+"$root/usr/bin/kavplm-make-workdir" --help >"$scratch/out.txt" ||
+    fail "kavplm-make-workdir --help failed"
+grep -q 'Usage: kavplm-make-workdir' "$scratch/out.txt" || fail "kavplm-make-workdir --help"
+[ ! -e ./--help ] && [ ! -e "$scratch/--help" ] || fail "kavplm-make-workdir --help made a folder"
 
 # Without options: the current folder, as always.
 started "$(cd "$scratch/wd" && run)" "kavplm in its working folder"
+# Started elsewhere without an option: one message that says how to start it.
+(cd "$scratch/home" && KAV_RUN_SECONDS=3 run >/dev/null)
+for words in 'kavplm runs in a working folder' '--workdir DIR' '--user-workdir' \
+    "desktop's application menu"; do
+    grep -qF -- "$words" "$scratch/err.txt" || { cat "$scratch/err.txt"; fail "no \"$words\""; }
+done
 # --workdir DIR from elsewhere.
 started "$(cd "$scratch" && run --workdir "$scratch/wd")" "kavplm --workdir"
 # A folder that is not there, or not a working folder: the reason on standard error.

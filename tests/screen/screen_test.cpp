@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include "../gui/program.h"
 #include "windows/force_table_window.h"
 #include "windows/setup_finder_window.h"
+#include "windows/warning_window.h"
 
 namespace kav::test {
 namespace {
@@ -94,6 +96,27 @@ TEST(Screen, TheForceTableAndTheSetupFinderLieInsideTheScreen) {
     saveScreenshot("force_table_and_finder");
     expectFrameInsideTheScreen(table);
     expectFrameInsideTheScreen(*finder);
+}
+
+// The overlay-limit warning opens inside the screen, its title bar included, and a real
+// Enter or Escape from the keyboard closes it.
+TEST(Screen, TheWarningLiesInsideTheScreenAndTheKeysCloseIt) {
+    Program p;
+    settle(p);
+    for (const char* key : {"Escape", "Return", "KP_Enter"}) {
+        SCOPED_TRACE(key);
+        const QPointer<platform::Figure> warning = warningct(p.folder());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(warning));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(warning));
+        QTest::qWait(400);
+        saveScreenshot("warning");
+        expectFrameInsideTheScreen(*warning);
+        runTool("xdotool", {"key", "--clearmodifiers", key});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return warning.isNull(); }, 3000));
+        if (!warning.isNull()) {
+            warning->close();
+        }
+    }
 }
 
 // The interactive controls of the main window in creation order, EXIT last: it ends the run.

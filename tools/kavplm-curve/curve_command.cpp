@@ -252,7 +252,17 @@ std::string usage() {
            "                  over --range above VMIN\n"
            "  --car CARFILE --corner C  add to the CSV lines the curve's damping ratio on\n"
            "                  corner C of the car file CARFILE: branch,velocity,force,\n"
-           "                  damping_ratio (empty at 0 velocity)\n";
+           "                  damping_ratio (empty at 0 velocity)\n"
+           "\n"
+           "A target row has exactly three numbers; velocities are 0 or more and rebound forces\n"
+           "negative, as plotted. A combination whose curve stops below the largest target\n"
+           "velocity in the range is not ranked; how many, and how far the farthest reaches,\n"
+           "is printed on the error stream. With several set-up files, one that cannot be read\n"
+           "is named on the error stream and the others are still searched.\n"
+           "\n"
+           "Exit status: 0 done; 1 a file or value is wrong (nothing printed, or with --match\n"
+           "the set-up files that could be searched); 2 the command line is wrong; 3 with\n"
+           "--match, a branch that the target covers has no combination ranked.\n";
 }
 
 std::string curveCsv(const CurveRecord& record, const SampleRatios* ratios) {
@@ -295,10 +305,21 @@ std::string curveOutput(const Options& o) {
 namespace {
 
 // What the command prints, computed whole before anything is written, so that a failure
-// prints nothing. The CSV of a curve is written piece by piece from its record.
-void writeOutput(const Options& o, std::ostream& out) {
-    if (o.match() || o.exportBlock) {
-        const std::string text = o.match() ? matchOutput(o) : curveOutput(o);
+// prints nothing. The CSV of a curve is written piece by piece from its record. Returns the
+// exit status; --match may have lines for the error stream.
+int writeOutput(const Options& o, std::ostream& out, std::ostream& err) {
+    if (o.match()) {
+        const MatchOutput m = matchOutput(o);
+        out.write(m.csv.data(), std::streamsize(m.csv.size())).flush();
+        std::size_t from = 0;
+        for (std::size_t end = m.notes.find('\n'); end != std::string::npos;
+             from = end + 1, end = m.notes.find('\n', from)) {
+            err << program << ": " << m.notes.substr(from, end + 1 - from);
+        }
+        return m.status;
+    }
+    if (o.exportBlock) {
+        const std::string text = curveOutput(o);
         out.write(text.data(), std::streamsize(text.size())).flush();
     } else if (o.car()) {
         const CurveRecord record = curveRecord(o);
@@ -307,6 +328,7 @@ void writeOutput(const Options& o, std::ostream& out) {
     } else {
         writeCurveCsv(curveRecord(o), out);
     }
+    return exitOk;
 }
 
 }  // namespace
@@ -323,8 +345,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         out << usage();
         return out.flush() ? exitOk : exitFailure;
     }
+    int status = exitOk;
     try {
-        writeOutput(options, out);
+        status = writeOutput(options, out, err);
     } catch (const std::exception& e) {
         err << program << ": " << shownMessage(e.what()) << "\n";
         return exitFailure;
@@ -333,7 +356,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         err << program << ": the output could not be written.\n";
         return exitFailure;
     }
-    return exitOk;
+    return status;
 }
 
 }  // namespace kav::curvecmd

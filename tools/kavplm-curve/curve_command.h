@@ -22,6 +22,8 @@ namespace kav::curvecmd {
 inline constexpr int exitOk = 0;
 inline constexpr int exitFailure = 1;  // the curve could not be computed or written
 inline constexpr int exitUsage = 2;    // the command line was wrong
+// --match: a branch that the target covers has no combination ranked (see the error stream)
+inline constexpr int exitNothingRanked = 3;
 
 struct Options {
     std::filesystem::path workdir = ".";

@@ -1,6 +1,9 @@
 #include "kavplm-curve/match_command.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "core/analysis/setup_finder.h"
@@ -11,6 +14,8 @@
 #include "core/formats/text_table.h"
 #include "core/formats/valving_files.h"
 #include "core/synthesis/valving_data.h"
+#include "core/text/decimal_text.h"
+#include "core/text/shown_text.h"
 #include "kavplm-curve/car_command.h"
 
 namespace kav::curvecmd {
@@ -38,7 +43,7 @@ FinderTarget readTarget(const Options& o) {
         return carTarget(o);
     }
     const std::string source = "The target file " + o.matchTarget.string();
-    const FinderTarget t = targetOfTable(readImportTable(readFileBytes(o.matchTarget), source));
+    const FinderTarget t = readTargetTable(readFileBytes(o.matchTarget), source);
     if (targetInRange(t.compression, o.minVelocity, o.maxVelocity).empty()) {
         throw Error(source + " has no velocity inside the range of --range.");
     }
@@ -69,28 +74,150 @@ void appendRows(std::string& out, const std::string* setup, const char* branch,
     }
 }
 
-}  // namespace
-
-std::string matchOutput(const Options& o) {
-    const FinderTarget target = readTarget(o);
-    const SetupPopupItems items =
-        SetupPopupItems::load(o.workdir / SetupPopupItems::layoutFileName());
-    const ValvingMatrix matrix = loadValvingMatrix(o.workdir / ValvingMatrix::fileName);
-    const BleedData bleedData = loadBleedData(o.workdir / BleedData::fileName);
-    const bool several = o.setupFiles.size() > 1;
-    std::string out = several ? "setup," : "";
-    out += "branch,rank,valve,spring,hs,ls,rms,max_difference\n";
-    for (const std::filesystem::path& file : o.setupFiles) {
-        const DamperSetup setup = readDamperSetup(file, items);
-        const FinderRequest r =
-            finderRequest(items, setup, o.siUnits ? UnitSystem::SI : UnitSystem::US, target,
-                          o.minVelocity, o.maxVelocity, o.top);
-        const FinderResult found = findSetups(matrix, bleedData, r);
-        const std::string name = file.filename().string();
-        appendRows(out, several ? &name : nullptr, "compression", found.compression, r.compression);
-        appendRows(out, several ? &name : nullptr, "rebound", found.rebound, r.rebound);
+// A count with a comma between groups of three digits: 33,408.
+std::string grouped(std::size_t n) {
+    const std::string digits = std::to_string(n);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
+            out += ',';
+        }
+        out += digits[i];
     }
     return out;
+}
+
+// `value` with four significant digits, rounded down: a range cut there still holds it.
+std::string shownDown(double value) {
+    if (!(value > 0.0)) {
+        return "0";
+    }
+    const double unit = std::pow(10.0, std::floor(std::log10(value)) - 3.0);
+    double down = std::floor(value / unit) * unit;
+    std::string text = decimalText(down, 4);
+    while (parseNumber(text).value_or(0.0) > value && down > 0.0) {
+        down -= unit;
+        text = decimalText(down, 4);
+    }
+    return text;
+}
+
+// The combinations left out for reasons other than reach, as "96 without data, ...".
+std::string otherReasons(const SkippedCombinations& s) {
+    std::string out;
+    const std::pair<std::size_t, const char*> reasons[] = {
+        {s.missingData, "without data"},
+        {s.shortGrid, "with a force grid below 99 N"},
+        {s.correctionAtEnd, "whose shim part is smallest on its last point"},
+        {s.unusableData, "with data that cannot be interpolated"},
+    };
+    for (const auto& [n, why] : reasons) {
+        if (n > 0) {
+            if (!out.empty()) {
+                out += ", ";
+            }
+            out += grouped(n);
+            out += ' ';
+            out += why;
+        }
+    }
+    return out;
+}
+
+// One line about a branch that left combinations out for reach or ranked none; empty when
+// neither.
+std::string branchNote(const BranchFinding& f, const char* branch, UnitSystem units, double low) {
+    std::string line = reachNote(f, branch, units, low);
+    if (line.empty() && f.targetPoints > 0 && f.ranked == 0) {
+        line = std::string("no ") + branch + " combination is ranked: " + otherReasons(f.skipped);
+    }
+    return line.empty() ? line : line + "\n";
+}
+
+// A message on one line: its line breaks become blanks.
+std::string oneLine(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+struct WorkingData {
+    SetupPopupItems items;
+    ValvingMatrix matrix;
+    BleedData bleedData;
+};
+
+// The rows and notes of one set-up file into `m`.
+void matchSetup(const Options& o, const WorkingData& d, const FinderTarget& target,
+                const std::filesystem::path& file, bool several, MatchOutput& m) {
+    const UnitSystem units = o.siUnits ? UnitSystem::SI : UnitSystem::US;
+    const DamperSetup setup = readDamperSetup(file, d.items);
+    const FinderRequest r =
+        finderRequest(d.items, setup, units, target, o.minVelocity, o.maxVelocity, o.top);
+    const FinderResult found = findSetups(d.matrix, d.bleedData, r);
+    const std::string name = file.string();
+    appendRows(m.csv, several ? &name : nullptr, "compression", found.compression, r.compression);
+    appendRows(m.csv, several ? &name : nullptr, "rebound", found.rebound, r.rebound);
+    const double low = std::max(o.minVelocity, 0.0);
+    for (const auto& [finding, branch] :
+         {std::pair{&found.compression, "compression"}, std::pair{&found.rebound, "rebound"}}) {
+        if (const std::string note = branchNote(*finding, branch, units, low); !note.empty()) {
+            m.notes += (several ? shownText(name) + ": " : std::string()) + note;
+        }
+        if (finding->targetPoints > 0 && finding->ranked == 0 && m.status == exitOk) {
+            m.status = exitNothingRanked;
+        }
+    }
+}
+
+}  // namespace
+
+std::string reachNote(const BranchFinding& f, const char* branch, UnitSystem units, double low) {
+    if (f.skipped.notReaching == 0) {
+        return {};
+    }
+    const std::string reach = shownDown(f.farthestReach);
+    std::string line = grouped(f.skipped.notReaching) + " of " + grouped(f.combinations) + " " +
+                       branch + " combinations stop below " +
+                       messageNumber(f.largestTargetVelocity) + " " + velocityUnit(units) +
+                       " (the farthest reaches " + reach + "); --range ";
+    appendNumber(line, low);
+    line += ":" + reach + " ranks them";
+    if (const std::string others = otherReasons(f.skipped); !others.empty()) {
+        line += "; left out besides: " + others;
+    }
+    return line;
+}
+
+MatchOutput matchOutput(const Options& o) {
+    const FinderTarget target = readTarget(o);
+    SetupPopupItems items = SetupPopupItems::load(o.workdir / SetupPopupItems::layoutFileName());
+    const WorkingData d{std::move(items), loadValvingMatrix(o.workdir / ValvingMatrix::fileName),
+                        loadBleedData(o.workdir / BleedData::fileName)};
+    const bool several = o.setupFiles.size() > 1;
+    MatchOutput m;
+    m.csv = several ? "setup," : "";
+    m.csv += "branch,rank,valve,spring,hs,ls,rms,max_difference\n";
+    std::size_t searched = 0;
+    for (const std::filesystem::path& file : o.setupFiles) {
+        try {
+            matchSetup(o, d, target, file, several, m);
+            ++searched;
+        } catch (const Error& e) {
+            if (!several) {
+                throw;
+            }
+            // One bad set-up file of many: named, and the others are still searched.
+            const std::string message = oneLine(shownMessage(e.what()));
+            const std::string path = shownText(file.string());
+            m.notes += (message.find(path) == std::string::npos ? path + " is left out: " : "") +
+                       message + "\n";
+            m.status = exitFailure;
+        }
+    }
+    if (searched == 0) {
+        m.csv.clear();
+    }
+    return m;
 }
 
 }  // namespace kav::curvecmd

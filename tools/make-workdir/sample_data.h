@@ -121,10 +121,19 @@ BleedData bleedData(const DataSize& size = DataSize::standard());
 // HSC/HSR at click 10, motion ratio 1, a 36 mm piston around 12 mm shafts.
 DamperSetup defaultSetup();
 
-// Writes the whole working folder: `folder` and `folder`/data are created when missing;
-// every file is replaced except data/export.txt, which is only created when missing. Throws
-// kav::Error naming the file that cannot be written.
-void writeWorkingFolder(const std::filesystem::path& folder,
-                        const DataSize& size = DataSize::standard());
+// The files of a working folder that writeWorkingFolder wrote and those it found there and
+// kept, relative to the folder, in the order written.
+struct FolderFiles {
+    std::vector<std::filesystem::path> written;
+    std::vector<std::filesystem::path> kept;
+};
+
+// Writes the files of the working folder that it lacks: `folder` and `folder`/data are
+// created when missing; a file already there (the engineer's own valving matrix, a changed
+// logo, exported curves) is never replaced, even when it differs from the sample. Each file
+// is written under a temporary name and put in place whole. Throws kav::Error naming the
+// file that cannot be written.
+FolderFiles writeWorkingFolder(const std::filesystem::path& folder,
+                               const DataSize& size = DataSize::standard());
 
 }  // namespace kav::sample

@@ -1,11 +1,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "core/error.h"
+#include "core/formats/working_folder.h"
+#include "core/message_text.h"
 #include "core/synthesis/valving_data.h"
 #include "make-workdir/sample_data.h"
 
@@ -15,11 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Writes `bytes` as the whole file: under a temporary name first, then renamed over it.
+// Writes `bytes` as the whole file `path` (a temporary name, put in place by the caller).
 void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    fs::path temporary = path;
-    temporary += ".partial";
-    std::FILE* f = std::fopen(temporary.c_str(), "wb");
+    std::FILE* f = std::fopen(path.c_str(), "wb");
     bool ok = f != nullptr;
     int error = errno;
     if (ok) {
@@ -27,14 +28,10 @@ void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
         error = errno;
         ok = (std::fclose(f) == 0) && ok;
     }
-    std::error_code ec;
-    if (ok) {
-        fs::rename(temporary, path, ec);
-        error = ec.value();
-    }
-    if (!ok || ec) {
-        fs::remove(temporary, ec);
-        throw Error("The file \"" + path.string() +
+    if (!ok) {
+        std::error_code ignored;
+        fs::remove(path, ignored);
+        throw Error("The file \"" + shownPath(path) +
                     "\" could not be written: " + std::generic_category().message(error) + ".");
     }
 }
@@ -43,30 +40,48 @@ void makeFolder(const fs::path& folder) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec || !fs::is_directory(folder)) {
-        throw Error("The folder \"" + folder.string() + "\" could not be created: " +
+        throw Error("The folder \"" + shownPath(folder) + "\" could not be created: " +
                     (ec ? ec.message() : std::string("a file of that name is in the way")) + ".");
     }
 }
 
 }  // namespace
 
-void writeWorkingFolder(const fs::path& folder, const DataSize& size) {
+FolderFiles writeWorkingFolder(const fs::path& folder, const DataSize& size) {
     makeFolder(folder);
     makeFolder(folder / "data");
-    mat::write(folder / ValvingMatrix::fileName, valvingMatrixVariables(size));
-    mat::write(folder / BleedData::fileName, bleedVariables(size));
-    mat::write(folder / "kavplm_interface_v20CT.mat", interfaceLayout(size));
-    mat::write(folder / "plotfigure.mat", plotfigureLayout());
-    mat::write(folder / "lht.mat", lhtLayout());
-    mat::write(folder / "rht.mat", rhtLayout());
-    mat::write(folder / "warningCT.mat", warningLayout());
-    mat::write(folder / "stacks.mat", stacksLayout());
-    writeFile(folder / "logo_small.bmp", bmpBytes(logo(115, 51)));
-    writeFile(folder / "logo_plot.bmp", bmpBytes(logo(167, 78)));
-    // The curves an engineer has exported are his: an existing export file is kept.
-    if (!std::filesystem::exists(folder / "data" / "export.txt")) {
-        writeFile(folder / "data" / "export.txt", {});
-    }
+    FolderFiles files;
+    // Each file is made only when the folder lacks it, under a temporary name, and then put
+    // in place unless a file of that name appeared meanwhile.
+    const auto add = [&](const fs::path& name, const std::function<void(const fs::path&)>& make) {
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(folder / name, ec))) {
+            files.kept.push_back(name);
+            return;
+        }
+        fs::path temporary = folder / name;
+        std::string leaf = ".";
+        leaf += name.filename().native();
+        leaf += ".make-workdir";
+        temporary.replace_filename(leaf);
+        make(temporary);
+        (placeNewFile(temporary, folder / name) ? files.written : files.kept).push_back(name);
+    };
+    const auto matFile = [&](const fs::path& name, const Variables& variables) {
+        add(name, [&](const fs::path& to) { mat::write(to, variables); });
+    };
+    matFile(ValvingMatrix::fileName, valvingMatrixVariables(size));
+    matFile(BleedData::fileName, bleedVariables(size));
+    matFile("kavplm_interface_v20CT.mat", interfaceLayout(size));
+    matFile("plotfigure.mat", plotfigureLayout());
+    matFile("lht.mat", lhtLayout());
+    matFile("rht.mat", rhtLayout());
+    matFile("warningCT.mat", warningLayout());
+    matFile("stacks.mat", stacksLayout());
+    add("logo_small.bmp", [](const fs::path& to) { writeFile(to, bmpBytes(logo(115, 51))); });
+    add("logo_plot.bmp", [](const fs::path& to) { writeFile(to, bmpBytes(logo(167, 78))); });
+    add(fs::path("data") / "export.txt", [](const fs::path& to) { writeFile(to, {}); });
+    return files;
 }
 
 }  // namespace kav::sample

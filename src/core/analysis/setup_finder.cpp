@@ -40,12 +40,31 @@
 // bleed record that resamples on those four grids is taken to resample on every grid: its inversion
 // fails only where two resampled forces are equal to the bit, which no measured curve has shown
 // (the listed combinations are synthesized in full in any case, so a listed score is never wrong).
-// The tests compare the best N with findSetupsByBruteForce on the sample data and on a
-// randomly perturbed copy.
+// A target of many points (a measured curve exported row by row) is first bounded by groups
+// of consecutive points: Plot's force at a velocity never falls (compression) or rises
+// (rebound) as the velocity grows, so within a group it lies between the forces at the
+// group's two ends, and sums over the group's sorted target forces bound the squares in a few
+// steps. Finer groups, and then every point, are taken only for a combination whose bound
+// does not yet exceed the N-th smallest upper bound found so far (shared by the threads).
+//
+// Both ramps start at 0, so every curve Plot computes starts at velocity 0 with force 0: a
+// target point at velocity 0 is scored exactly, and a target of such points alone ties every
+// combination. Equal scores rank in popup order, so once N combinations surely score at most
+// the bar, a later one that surely scores at least the bar cannot be listed and is not
+// synthesized.
+//
+// Combinations left out for reach keep an upper bound of their curve's largest velocity; the
+// farthest reach among them is found by synthesizing them in descending order of that bound
+// until no bound can pass the farthest found.
+//
+// The tests compare the best N, the counts and the farthest reach with findSetupsByBruteForce
+// on the sample data and on a randomly perturbed copy.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -174,6 +193,94 @@ std::vector<int> adjusterIndices(const std::vector<std::string>& items, const ch
     return out;
 }
 
+// ---- many target points, in groups ----------------------------------------------------------
+
+// A target of more points than this is screened by groups of consecutive points first: 8
+// groups, then 8 times as many for a combination that the coarser groups cannot set aside,
+// and so on while a group holds four points or more on average.
+constexpr std::size_t groupsFrom = 64;
+constexpr std::size_t firstGroupCount = 8;
+constexpr std::size_t groupCountStep = 8;
+
+// Consecutive target points: the velocity span and the forces in ascending order, with the
+// sums of the i smallest forces and of their squares (i = 0 ... size).
+struct TargetGroup {
+    double lowVelocity = 0.0;
+    double highVelocity = 0.0;
+    Vector forces;
+    Vector sums;
+    Vector squares;
+    double absoluteSum = 0.0;
+};
+
+// `count` groups of a target (about as many), in ascending order of velocity.
+std::vector<TargetGroup> targetGroups(const std::vector<TargetPoint>& target, std::size_t count) {
+    std::vector<TargetGroup> groups;
+    const std::size_t size = (target.size() + count - 1) / count;
+    for (std::size_t first = 0; first < target.size(); first += size) {
+        const std::size_t end = std::min(first + size, target.size());
+        TargetGroup g{target[first].velocity, target[end - 1].velocity, {}, {0.0}, {0.0}, 0.0};
+        for (std::size_t i = first; i < end; ++i) {
+            g.forces.push_back(target[i].force);
+        }
+        std::sort(g.forces.begin(), g.forces.end());
+        for (double f : g.forces) {
+            g.sums.push_back(g.sums.back() + f);
+            g.squares.push_back(g.squares.back() + f * f);
+            g.absoluteSum += std::fabs(f);
+        }
+        groups.push_back(std::move(g));
+    }
+    return groups;
+}
+
+// The groups of every level, coarsest first; none for a small target.
+std::vector<std::vector<TargetGroup>> groupLevels(const std::vector<TargetPoint>& target) {
+    std::vector<std::vector<TargetGroup>> levels;
+    if (target.size() <= groupsFrom) {
+        return levels;
+    }
+    for (std::size_t count = firstGroupCount;
+         count == firstGroupCount || 4 * count <= target.size(); count *= groupCountStep) {
+        levels.push_back(targetGroups(target, count));
+    }
+    return levels;
+}
+
+// Bounds of the sum of squared differences between a group's forces and forces anywhere in
+// [a, b]: from below the squared distances to the interval, from above the squared distances
+// to its farther end. Sums of the sorted forces give each in a few steps; their rounding is
+// allowed for.
+struct GroupSquares {
+    double low;
+    double high;
+};
+
+GroupSquares groupSquares(const TargetGroup& g, double a, double b) {
+    const std::size_t m = g.forces.size();
+    const auto at = [&](double x, bool orEqual) {
+        const auto it = orEqual ? std::upper_bound(g.forces.begin(), g.forces.end(), x)
+                                : std::lower_bound(g.forces.begin(), g.forces.end(), x);
+        return static_cast<std::size_t>(it - g.forces.begin());
+    };
+    // Sum over forces i in [from, to) of (x - F_i)^2.
+    const auto squaresTo = [&](double x, std::size_t from, std::size_t to) {
+        return double(to - from) * x * x - 2.0 * x * (g.sums[to] - g.sums[from]) +
+               (g.squares[to] - g.squares[from]);
+    };
+    const std::size_t belowA = at(a, false);
+    const std::size_t upToB = at(b, true);
+    const std::size_t upToMiddle = at(0.5 * (a + b), true);
+    const double low = squaresTo(a, 0, belowA) + squaresTo(b, upToB, m);
+    const double high = squaresTo(b, 0, upToMiddle) + squaresTo(a, upToMiddle, m);
+    const double size = double(m) * (a * a + b * b) +
+                        2.0 * (std::fabs(a) + std::fabs(b)) * g.absoluteSum + g.squares[m];
+    const double rounding = 4.0e-16 * double(m + 16) * size;
+    return {std::max(0.0, low - rounding), high + rounding};
+}
+
+// ---- the branches ----------------------------------------------------------------------------
+
 struct Branch {
     DamperBranch which;
     const ValvingTable& velocity;
@@ -183,6 +290,7 @@ struct Branch {
     std::vector<int> lowSpeed;   // data indices of the LS items
     std::vector<TargetPoint> target;
     double areaRatio;
+    std::vector<std::vector<TargetGroup>> groupLevels;  // of a target of many points
 
     std::size_t combinations() const {
         return valves * springs * highSpeed.size() * lowSpeed.size();
@@ -204,7 +312,14 @@ Branch branchOf(const ValvingMatrix& m, const FinderRequest& r, DamperBranch whi
             adjusterIndices(p.lowSpeed, compression ? "LSC" : "LSR"),
             targetInRange(compression ? r.compressionTarget : r.reboundTarget, r.minVelocity,
                           r.maxVelocity),
-            compression ? r.hardware.areas.compscale : r.hardware.areas.rebscale};
+            compression ? r.hardware.areas.compscale : r.hardware.areas.rebscale,
+            {}};
+}
+
+Branch branchWithGroups(const ValvingMatrix& m, const FinderRequest& r, DamperBranch which) {
+    Branch b = branchOf(m, r, which);
+    b.groupLevels = groupLevels(b.target);
+    return b;
 }
 
 struct MatrixCurve {
@@ -294,7 +409,16 @@ ShimOutcome shimOf(const Branch& b, const BleedData& d, int valve, int spring, i
 struct Scored {
     Outcome outcome = Outcome::missingData;
     TargetScore score;
+    double reach = 0.0;  // notReaching: the largest wheel velocity of Plot's curve
 };
+
+double largestOf(const Vector& v) {
+    double m = 0.0;
+    for (double x : v) {
+        m = std::max(m, x);
+    }
+    return m;
+}
 
 // The wheel curve of one branch as Plot stores it, scored against the target.
 Scored scoreBranchCurve(const Branch& b, const FinderHardware& hw, const BranchCurve& branch) {
@@ -315,10 +439,11 @@ Scored scoreBranchCurve(const Branch& b, const FinderHardware& hw, const BranchC
     r.gasforce = 0.0;
     r.motionratio = hw.motionRatio;
     const WheelCurve w = wheelCurve(r, hw.units);
-    const auto score = compression
-                           ? scoreAgainst(w.compression_velocity, w.compression_force, b.target)
-                           : scoreAgainst(w.rebound_velocity, w.rebound_force, b.target);
-    return score ? Scored{Outcome::ranked, *score} : Scored{Outcome::notReaching, {}};
+    const Vector& velocity = compression ? w.compression_velocity : w.rebound_velocity;
+    const auto score =
+        scoreAgainst(velocity, compression ? w.compression_force : w.rebound_force, b.target);
+    return score ? Scored{Outcome::ranked, *score, 0.0}
+                 : Scored{Outcome::notReaching, {}, largestOf(velocity)};
 }
 
 // A combination whose shim part is known, completed with its bleed and scored.
@@ -493,8 +618,18 @@ std::size_t firstReaching(const Approximate& c, const Bound& curve, std::size_t 
                           double level) {
     const std::size_t n = c.size();
     // No point before the first one where the maxima so far reach the level can reach it.
+    // Searched by steps doubling from `from` (levels of a dense target lie close together),
+    // then by bisection.
     std::size_t low = from;
     std::size_t high = n;
+    for (std::size_t step = 1; low < n; step *= 2) {
+        const std::size_t probe = std::min(n - 1, low + step - 1);
+        if (c.upTo(probe) >= level) {
+            high = probe;
+            break;
+        }
+        low = probe + 1;
+    }
     while (low < high) {
         const std::size_t middle = low + (high - low) / 2;
         if (c.upTo(middle) < level) {
@@ -547,39 +682,80 @@ Scales scalesOf(const Branch& b, const FinderHardware& hw) {
             sign * b.areaRatio / hw.units.force / hw.motionRatio};
 }
 
+// The bounds of a combination's score; for one left out for reach, `high` bounds from above
+// the largest velocity of Plot's curve (raw, as the grid's curves hold it).
 struct Screened {
     Outcome outcome = Outcome::ranked;
     double low = 0.0;
     double high = 0.0;
 };
 
+// Where on the grid (in points) Plot's curve first reaches `level` lies between `first` and
+// `last`; or the outcome that stops the screening. `early` and `late` carry the search on
+// from one level to a higher one.
+struct Crossing {
+    Outcome outcome = Outcome::ranked;
+    double first = 0.0;
+    double last = 0.0;
+};
+
+Crossing crossing(const Approximate& c, double tolerance, double velocity, const Scales& k,
+                  std::size_t& early, std::size_t& late) {
+    if (velocity <= 0.0) {
+        // Both ramps start at 0, so Plot's curve starts at velocity 0: it reaches the level
+        // at its first point, where the force is 0.
+        return {};
+    }
+    const double level = velocity * k.rawPerWheelVelocity;
+    const double eps = tolerance + 1.0e-13 * std::fabs(level);
+    early = firstReaching(c, c.high, early, level - eps);
+    if (early == c.size()) {
+        return {Outcome::notReaching};
+    }
+    // Mostly the curve is well past the level at the first point that reaches it.
+    late = c.low.at(early) >= level + eps
+               ? early
+               : firstReaching(c, c.low, std::max(late, early), level + eps);
+    if (late == c.size()) {
+        return {Outcome::uncertain};
+    }
+    const double first =
+        std::max(static_cast<double>(early) - 1.0,
+                 crossingAt(c.high, early, level - eps) - roundingIn(c.high, early, level - eps));
+    const double last =
+        std::min(static_cast<double>(late),
+                 crossingAt(c.low, late, level + eps) + roundingIn(c.low, late, level + eps));
+    return {Outcome::ranked, std::max(first, 0.0), last};
+}
+
+// A combination left out for reach, with the bound of its curve's largest velocity: Plot's
+// curve lies below the high curve plus the tolerance everywhere.
+Screened notReaching(const Approximate& c, double tolerance) {
+    const double reach = c.upTo(c.size() - 1) + tolerance;
+    return {Outcome::notReaching, 0.0, reach + 1.0e-12 * std::fabs(reach)};
+}
+
 Screened screen(const Approximate& c, double tolerance, const Branch& b, const Scales& k) {
     double lowSquares = 0.0;
     double highSquares = 0.0;
+    double exactSquares = 0.0;  // while every point is known exactly
+    bool exact = true;
     std::size_t early = 0;
     std::size_t late = 0;
     for (const TargetPoint& p : b.target) {
-        const double level = p.velocity * k.rawPerWheelVelocity;
-        const double eps = tolerance + 1.0e-13 * std::fabs(level);
-        early = firstReaching(c, c.high, early, level - eps);
-        if (early == c.size()) {
-            return {Outcome::notReaching};
+        const Crossing x = crossing(c, tolerance, p.velocity, k, early, late);
+        if (x.outcome != Outcome::ranked) {
+            return x.outcome == Outcome::notReaching ? notReaching(c, tolerance)
+                                                     : Screened{x.outcome};
         }
-        // Mostly the curve is well past the level at the first point that reaches it.
-        late = c.low.at(early) >= level + eps
-                   ? early
-                   : firstReaching(c, c.low, std::max(late, early), level + eps);
-        if (late == c.size()) {
-            return {Outcome::uncertain};
+        if (p.velocity <= 0.0 && exact) {
+            // Plot reads the force 0 there: the difference is the target force, to the bit.
+            exactSquares += p.force * p.force;
+        } else {
+            exact = false;
         }
-        const double first =
-            std::max(static_cast<double>(early) - 1.0, crossingAt(c.high, early, level - eps) -
-                                                           roundingIn(c.high, early, level - eps));
-        const double last =
-            std::min(static_cast<double>(late),
-                     crossingAt(c.low, late, level + eps) + roundingIn(c.low, late, level + eps));
-        const double f1 = std::max(first, 0.0) * k.wheelForcePerPoint - p.force;
-        const double f2 = last * k.wheelForcePerPoint - p.force;
+        const double f1 = x.first * k.wheelForcePerPoint - p.force;
+        const double f2 = x.last * k.wheelForcePerPoint - p.force;
         const double slack = 1.0e-12 * (std::fabs(f1) + std::fabs(f2) + std::fabs(p.force));
         const double lo = std::min(f1, f2) - slack;
         const double hi = std::max(f1, f2) + slack;
@@ -587,6 +763,48 @@ Screened screen(const Approximate& c, double tolerance, const Branch& b, const S
         const double farthest = std::max(std::fabs(lo), std::fabs(hi));
         lowSquares += nearest * nearest;
         highSquares += farthest * farthest;
+    }
+    const double n = static_cast<double>(b.target.size());
+    if (exact) {
+        // The score as scoreAgainst computes it: equal scores stay equal to the bit.
+        const double rms = std::sqrt(exactSquares / n);
+        return {Outcome::ranked, rms, rms};
+    }
+    return {Outcome::ranked, std::sqrt(lowSquares / n) * (1.0 - 1.0e-12),
+            std::sqrt(highSquares / n) * (1.0 + 1.0e-12)};
+}
+
+// The same bounds from groups of consecutive target points: Plot's force at a velocity never
+// falls (compression) or rises (rebound) as the velocity grows, so at every point of a group
+// it lies between its force at the group's smallest and at its largest velocity. Two
+// crossings per group instead of one per point, and sums over the group's sorted forces.
+Screened screenByGroups(const Approximate& c, double tolerance, const Branch& b,
+                        const std::vector<TargetGroup>& groups, const Scales& k) {
+    std::size_t early = 0;
+    std::size_t late = 0;
+    const double largest = b.target.back().velocity * k.rawPerWheelVelocity;
+    if (largest > 0.0 &&
+        firstReaching(c, c.high, 0, largest - tolerance - 1.0e-13 * std::fabs(largest)) ==
+            c.size()) {
+        return notReaching(c, tolerance);
+    }
+    double lowSquares = 0.0;
+    double highSquares = 0.0;
+    for (const TargetGroup& g : groups) {
+        const Crossing from = crossing(c, tolerance, g.lowVelocity, k, early, late);
+        if (from.outcome != Outcome::ranked) {
+            return {from.outcome};  // uncertain: Plot's synthesis will tell
+        }
+        const Crossing to = crossing(c, tolerance, g.highVelocity, k, early, late);
+        if (to.outcome != Outcome::ranked) {
+            return {to.outcome};
+        }
+        const double f1 = from.first * k.wheelForcePerPoint;
+        const double f2 = to.last * k.wheelForcePerPoint;
+        const double slack = 1.0e-12 * (std::fabs(f1) + std::fabs(f2));
+        const GroupSquares sq = groupSquares(g, std::min(f1, f2) - slack, std::max(f1, f2) + slack);
+        lowSquares += sq.low;
+        highSquares += sq.high;
     }
     const double n = static_cast<double>(b.target.size());
     return {Outcome::ranked, std::sqrt(lowSquares / n) * (1.0 - 1.0e-12),
@@ -600,6 +818,35 @@ struct WorkItem {
     std::size_t valve, spring, highSpeed;  // 0-based positions
 };
 
+// The smallest `top` upper bounds of a branch's scores found so far, shared by the threads:
+// a combination whose lower bound exceeds the largest of them is not among the best.
+class Bar {
+public:
+    double value() const { return value_.load(std::memory_order_relaxed); }
+    void merge(const std::vector<double>& highs, std::size_t top) {
+        if (top == 0) {
+            return;
+        }
+        const std::lock_guard<std::mutex> lock(lock_);
+        for (double h : highs) {
+            smallest_.push_back(h);
+            std::push_heap(smallest_.begin(), smallest_.end());
+            if (smallest_.size() > top) {
+                std::pop_heap(smallest_.begin(), smallest_.end());
+                smallest_.pop_back();
+            }
+        }
+        if (smallest_.size() == top) {
+            value_.store(smallest_.front(), std::memory_order_relaxed);
+        }
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<double> smallest_;  // a max-heap
+    std::atomic<double> value_{std::numeric_limits<double>::infinity()};
+};
+
 struct Search {
     const BleedData& data;
     const FinderHardware& hardware;
@@ -609,6 +856,8 @@ struct Search {
     std::vector<WorkItem> work;
     FinderProgress* progress;
     unsigned threads;
+    std::size_t top = 0;
+    std::array<Bar, 2> bars{};  // per branch, for targets screened by groups
 };
 
 std::vector<WorkItem> workItems(const std::vector<Branch>& branches) {
@@ -774,6 +1023,9 @@ void screenItem(Search& s, const WorkItem& w) {
     const std::size_t first = b.index(w.valve, w.spring, w.highSpeed, 0);
     const BlockMaxima shimBlocks = blockMaxima(shim.velocity);
     const Scales k = scalesOf(b, s.hardware);
+    Bar& bar = s.bars[w.branch];
+    Bar local;
+    std::vector<double> highs;
     for (std::size_t l = 0; l < b.lowSpeed.size(); ++l) {
         const BleedBound& bound = s.bleeds.find(b.lowSpeed[l])->second;
         // Plot looks the chosen bleed record up before it resamples anything.
@@ -788,8 +1040,33 @@ void screenItem(Search& s, const WorkItem& w) {
                             {shim.velocity, bound.velocity},
                             shimBlocks,
                             bound.blocks};
-        out[first + l] = screen(c, shim.tolerance + bound.tolerance, b, k);
+        const double tolerance = shim.tolerance + bound.tolerance;
+        if (b.groupLevels.empty()) {
+            out[first + l] = screen(c, tolerance, b, k);
+            continue;
+        }
+        // Many target points: the groups' bounds first, finer groups and then every point
+        // only for a combination that may still be among the best.
+        const auto open = [&](const Screened& x) {
+            return x.outcome == Outcome::ranked && x.low <= std::min(bar.value(), local.value());
+        };
+        Screened x{};
+        for (const std::vector<TargetGroup>& groups : b.groupLevels) {
+            x = screenByGroups(c, tolerance, b, groups, k);
+            if (!open(x)) {
+                break;
+            }
+        }
+        if (open(x)) {
+            x = screen(c, tolerance, b, k);
+            if (x.outcome == Outcome::ranked) {
+                local.merge({x.high}, s.top);
+                highs.push_back(x.high);
+            }
+        }
+        out[first + l] = x;
     }
+    bar.merge(highs, s.top);
 }
 
 // The bound below which the best `top` of a branch surely lie.
@@ -821,16 +1098,26 @@ std::vector<CandidateGroup> candidatesOf(const Search& s, std::size_t top) {
     for (const std::vector<Screened>& sc : s.screened) {
         bars.push_back(threshold(sc, top));
     }
+    // Ranked combinations so far, in popup order, whose score is surely at most the bar: with
+    // `top` of them, a later one whose score is surely at least the bar ranks behind them
+    // (equal scores in popup order), as every combination of a tied target does.
+    std::vector<std::size_t> surelyAhead(bars.size(), 0);
     std::vector<CandidateGroup> groups;
     for (const WorkItem& w : s.work) {
         const Branch& b = s.branches[w.branch];
         const std::vector<Screened>& sc = s.screened[w.branch];
+        const double bar = bars[w.branch];
+        std::size_t& ahead = surelyAhead[w.branch];
         std::vector<Candidate> chosen;
         for (std::size_t l = 0; l < b.lowSpeed.size(); ++l) {
             const std::size_t i = b.index(w.valve, w.spring, w.highSpeed, l);
+            const bool ranked = sc[i].outcome == Outcome::ranked;
             if (sc[i].outcome == Outcome::uncertain ||
-                (sc[i].outcome == Outcome::ranked && sc[i].low <= bars[w.branch])) {
+                (ranked && (sc[i].low < bar || (sc[i].low == bar && ahead < top)))) {
                 chosen.push_back({i, l, {}});
+            }
+            if (ranked && sc[i].high <= bar) {
+                ++ahead;
             }
         }
         if (!chosen.empty()) {
@@ -890,6 +1177,7 @@ BranchFinding findingOf(const Branch& b, const std::vector<Screened>& screened,
     BranchFinding f;
     f.targetPoints = b.target.size();
     f.combinations = b.target.empty() ? 0 : b.combinations();
+    f.largestTargetVelocity = b.target.empty() ? 0.0 : b.target.back().velocity;
     std::vector<bool> settled(screened.size(), false);
     for (const CandidateGroup& g : groups) {
         if (g.first.branch != branch) {
@@ -904,6 +1192,9 @@ BranchFinding findingOf(const Branch& b, const std::vector<Screened>& screened,
                 found.maxDifference = c.scored.score.maxDifference;
                 f.best.push_back(found);
             } else {
+                if (c.scored.outcome == Outcome::notReaching) {
+                    f.farthestReach = std::max(f.farthestReach, c.scored.reach);
+                }
                 count(f.skipped, c.scored.outcome);
             }
         }
@@ -918,10 +1209,35 @@ BranchFinding findingOf(const Branch& b, const std::vector<Screened>& screened,
     return f;
 }
 
+// The farthest reach of the screened combinations left out for reach, into `f`: they are
+// synthesized in descending order of their bound until no bound can pass the farthest found.
+void reachOfScreened(const Search& s, std::size_t branch, const std::vector<Screened>& screened,
+                     BranchFinding& f) {
+    std::vector<std::pair<double, std::size_t>> bounds;
+    for (std::size_t i = 0; i < screened.size(); ++i) {
+        if (screened[i].outcome == Outcome::notReaching) {
+            bounds.emplace_back(screened[i].high, i);
+        }
+    }
+    std::sort(bounds.begin(), bounds.end(), std::greater<>());
+    const Branch& b = s.branches[branch];
+    const double wheelPerRaw = 1.0 / scalesOf(b, s.hardware).rawPerWheelVelocity;
+    for (const auto& [bound, i] : bounds) {
+        if (bound * wheelPerRaw * (1.0 + 1.0e-12) <= f.farthestReach) {
+            break;
+        }
+        const FoundCombination p = positionsOf(b, i);
+        const Scored exact = scoreByPlot(b, s.data, s.hardware, p.valve, p.spring,
+                                         b.highSpeed[std::size_t(p.highSpeed - 1)],
+                                         b.lowSpeed[std::size_t(p.lowSpeed - 1)]);
+        f.farthestReach = std::max(f.farthestReach, exact.reach);
+    }
+}
+
 std::vector<Branch> branchesOf(const ValvingMatrix& m, const FinderRequest& r) {
     std::vector<Branch> b;
-    b.push_back(branchOf(m, r, DamperBranch::compression));
-    b.push_back(branchOf(m, r, DamperBranch::rebound));
+    b.push_back(branchWithGroups(m, r, DamperBranch::compression));
+    b.push_back(branchWithGroups(m, r, DamperBranch::rebound));
     return b;
 }
 
@@ -929,8 +1245,8 @@ std::vector<Branch> branchesOf(const ValvingMatrix& m, const FinderRequest& r) {
 
 FinderResult findSetups(const ValvingMatrix& matrix, const BleedData& bleedData,
                         const FinderRequest& request, FinderProgress* progress, unsigned threads) {
-    Search s{bleedData, request.hardware, branchesOf(matrix, request), {}, {},
-             {},        progress,         threadCount(threads)};
+    Search s{bleedData, request.hardware, branchesOf(matrix, request), {},         {},
+             {},        progress,         threadCount(threads),        request.top};
     s.work = workItems(s.branches);
     for (const Branch& b : s.branches) {
         s.screened.emplace_back(b.target.empty() ? 0 : b.combinations());
@@ -959,6 +1275,8 @@ FinderResult findSetups(const ValvingMatrix& matrix, const BleedData& bleedData,
     }
     result.compression = findingOf(s.branches[0], s.screened[0], groups, 0, request.top);
     result.rebound = findingOf(s.branches[1], s.screened[1], groups, 1, request.top);
+    reachOfScreened(s, 0, s.screened[0], result.compression);
+    reachOfScreened(s, 1, s.screened[1], result.rebound);
     return result;
 }
 
@@ -978,7 +1296,7 @@ FinderResult findSetupsByBruteForce(const ValvingMatrix& matrix, const BleedData
     // Plot's synthesis of a combination is withBleed(shimPart(v, s, h), l): the shim part is
     // computed once per (v, s, h) item, as Plot would compute it for each of its low-speed
     // items, and every combination is completed and scored in full. No bound is used.
-    const Search s{bleedData, request.hardware, branches, {}, {}, {}, nullptr, 1};
+    const Search s{bleedData, request.hardware, branches, {}, {}, {}, nullptr, 1, request.top};
     inParallel(groups.size(), threadCount(threads),
                [&](std::size_t i) { scoreGroup(s, groups[i]); });
     FinderResult result;

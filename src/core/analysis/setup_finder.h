@@ -80,6 +80,13 @@ struct BranchFinding {
     std::size_t ranked = 0;           // combinations with a score
     std::size_t computedExactly = 0;  // curves synthesized in full to settle the ranking
     SkippedCombinations skipped;
+    // The largest target velocity inside the range, at the wheel in display units; a
+    // combination whose curve stops below it is left out for reach (skipped.notReaching).
+    double largestTargetVelocity = 0.0;
+    // The largest wheel velocity that a combination left out for reach reaches, in display
+    // units (Plot's curve of that combination ends there); 0 when none is left out for reach.
+    // A range cut at it ranks that combination.
+    double farthestReach = 0.0;
     std::vector<FoundCombination> best;  // ascending score; equal scores in popup order
 };
 

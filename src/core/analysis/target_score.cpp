@@ -2,31 +2,54 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kav {
 
+namespace {
+
+// forceAtVelocity searching from sample `from` on, which must lie at or before the first
+// sample that reaches `velocity`; `from` moves to that sample. For target velocities in
+// ascending order the curve is walked once.
+std::optional<double> forceFrom(const Vector& velocities, const Vector& forces, double velocity,
+                                std::size_t& from) {
+    const std::size_t n = std::min(velocities.size(), forces.size());
+    std::size_t j = from;
+    while (j < n && !(velocities[j] >= velocity)) {
+        ++j;
+    }
+    if (j == n) {
+        return std::nullopt;
+    }
+    from = j;
+    if (j == 0) {
+        return forces[0];
+    }
+    const double share = (velocity - velocities[j - 1]) / (velocities[j] - velocities[j - 1]);
+    return forces[j - 1] + (forces[j] - forces[j - 1]) * share;
+}
+
+}  // namespace
+
 std::optional<double> forceAtVelocity(const Vector& velocities, const Vector& forces,
                                       double velocity) {
-    const std::size_t n = std::min(velocities.size(), forces.size());
-    for (std::size_t j = 0; j < n; ++j) {
-        if (velocities[j] >= velocity) {
-            if (j == 0) {
-                return forces[0];
-            }
-            const double share =
-                (velocity - velocities[j - 1]) / (velocities[j] - velocities[j - 1]);
-            return forces[j - 1] + (forces[j] - forces[j - 1]) * share;
-        }
-    }
-    return std::nullopt;
+    std::size_t from = 0;
+    return forceFrom(velocities, forces, velocity, from);
 }
 
 std::optional<TargetScore> scoreAgainst(const Vector& velocities, const Vector& forces,
                                         const std::vector<TargetPoint>& target) {
     double squares = 0.0;
     TargetScore score;
+    std::size_t from = 0;
+    double previous = -std::numeric_limits<double>::infinity();
     for (const TargetPoint& p : target) {
-        const auto force = forceAtVelocity(velocities, forces, p.velocity);
+        // No sample before the one found for a smaller velocity reaches a larger one.
+        if (!(p.velocity >= previous)) {
+            from = 0;
+        }
+        previous = p.velocity;
+        const auto force = forceFrom(velocities, forces, p.velocity, from);
         if (!force) {
             return std::nullopt;
         }

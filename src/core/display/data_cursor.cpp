@@ -1,7 +1,6 @@
 #include "core/display/data_cursor.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -94,21 +93,11 @@ std::string cursorValueText(double value, std::string_view axisLabel) {
     return text;
 }
 
-std::optional<int> curveNumberOf(std::string_view firstLabelLine) {
-    int number = 0;
-    const char* end = firstLabelLine.data() + firstLabelLine.size();
-    const auto [next, ec] = std::from_chars(firstLabelLine.data(), end, number);
-    if (ec != std::errc() || next == firstLabelLine.data()) {
-        return std::nullopt;
-    }
-    return number;
-}
-
 std::string cursorText(double x, double y, std::string_view xLabel, std::string_view yLabel,
-                       std::optional<int> curveNumber) {
+                       std::string_view lineName) {
     std::string text;
-    if (curveNumber) {
-        text = "Curve " + std::to_string(*curveNumber) + "\n";
+    if (!lineName.empty()) {
+        text = std::string(lineName) + "\n";
     }
     return text + cursorValueText(x, xLabel) + "\n" + cursorValueText(y, yLabel);
 }

@@ -45,13 +45,10 @@ std::optional<PickedSample> pickSample(const std::vector<LineSamples>& lines,
 // without a unit in brackets follows the value whole: 57.3 on "% Front" is "57.3 % Front".
 std::string cursorValueText(double value, std::string_view axisLabel);
 
-// The number that a stored curve's first label line starts with ("3  Comp:  ..." is 3); none
-// when it starts with no number.
-std::optional<int> curveNumberOf(std::string_view firstLabelLine);
-
-// The whole cursor text: "Curve <number>" when the line is a stored curve, then the sample's
-// velocity and force (or whatever the axes show) in the axes' units, one per line.
+// The whole cursor text: the line's name when it has one (as copied curve data name it, see
+// core/text/line_names.h), then the sample's velocity and force (or whatever the axes show)
+// in the axes' units, one per line.
 std::string cursorText(double x, double y, std::string_view xLabel, std::string_view yLabel,
-                       std::optional<int> curveNumber);
+                       std::string_view lineName);
 
 }  // namespace kav

@@ -7,6 +7,7 @@
 #include "core/error.h"
 #include "core/file_bytes.h"
 #include "core/formats/text_table.h"
+#include "core/message_text.h"
 
 namespace kav {
 
@@ -60,7 +61,7 @@ DynamometerCurves parseDynamometerExport(std::string_view text, bool siUnits,
 }
 
 DynamometerCurves readDynamometerFile(const std::filesystem::path& path, bool siUnits) {
-    return parseDynamometerExport(readFileBytes(path), siUnits, path.string());
+    return parseDynamometerExport(readFileBytes(path), siUnits, shownPath(path));
 }
 
 }  // namespace kav

@@ -10,6 +10,7 @@
 
 #include "core/error.h"
 #include "core/file_bytes.h"
+#include "core/message_text.h"
 #include "core/synthesis/curve_sampling.h"
 #include "core/text/shown_text.h"
 
@@ -110,7 +111,7 @@ std::string exportBlock(const CurveRecord& record, std::size_t curveNumber, bool
 namespace {
 
 [[noreturn]] void failAppend(const std::filesystem::path& file, const char* doing, int error) {
-    throw Error("The export file " + file.string() + " could not be " + doing + ": " +
+    throw Error("The export file " + shownPath(file) + " could not be " + doing + ": " +
                 std::strerror(error) + ". Nothing was exported.");
 }
 
@@ -121,7 +122,7 @@ void appendExportBlock(const std::filesystem::path& exportFile, std::string_view
     std::FILE* file = std::fopen(exportFile.c_str(), "r+b");
     if (file == nullptr) {
         if (errno == ENOENT) {
-            throw Error("The export file " + exportFile.string() +
+            throw Error("The export file " + shownPath(exportFile) +
                         " does not exist. Curves are appended to an existing export file; "
                         "create an empty file of that name to export.");
         }

@@ -1,6 +1,8 @@
 #include "core/formats/finder_request.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -9,6 +11,7 @@
 #include "core/display/limit_conversion.h"
 #include "core/error.h"
 #include "core/synthesis/damper_synthesis.h"
+#include "core/text/shown_text.h"
 
 namespace kav {
 
@@ -45,13 +48,104 @@ FinderTarget targetOfCurvesAt(const Vector& compressionVelocity, const Vector& c
             sampledAt(reboundVelocity, reboundForce, minVelocity, maxVelocity, count)};
 }
 
-FinderTarget targetOfTable(const TextTable& table) {
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The first "digits,digits" of the text with no blank around its comma, with the digits and
+// points next to it; empty when there is none.
+std::string decimalCommaExample(std::string_view text) {
+    const auto numeral = [](char c) { return isDigit(c) || c == '.'; };
+    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] == ',' && isDigit(text[i - 1]) && isDigit(text[i + 1])) {
+            std::size_t first = i - 1;
+            while (first > 0 && numeral(text[first - 1])) {
+                --first;
+            }
+            std::size_t end = i + 1;
+            while (end < text.size() && numeral(text[end])) {
+                ++end;
+            }
+            return std::string(text.substr(first, std::min<std::size_t>(end - first, 24)));
+        }
+    }
+    return {};
+}
+
+// `text` with its first letter as a sentence starts (`upper`) or as it goes on.
+std::string firstLetter(std::string_view text, bool upper) {
+    std::string out(text);
+    if (!out.empty() && out[0] >= 'a' && out[0] <= 'z' && upper) {
+        out[0] = char(out[0] - 'a' + 'A');
+    } else if (!out.empty() && out[0] >= 'A' && out[0] <= 'Z' && !upper) {
+        out[0] = char(out[0] - 'A' + 'a');
+    }
+    return out;
+}
+
+FinderTarget targetOfChecked(const TextTable& table, std::string_view source,
+                             std::string_view text) {
+    if (table.cols() != 3) {
+        std::string message = firstLetter(source, true) + " has " + std::to_string(table.cols()) +
+                              " numbers per row; the set-up finder takes exactly three: velocity, "
+                              "compression force and rebound force at the wheel.";
+        if (const std::string example = decimalCommaExample(text); !example.empty()) {
+            message += " The numbers look written with decimal commas (\"" + example +
+                       "\"), and a comma separates numbers: write a decimal point instead.";
+        }
+        throw Error(message);
+    }
     FinderTarget t;
     for (std::size_t row = 0; row < table.rows(); ++row) {
-        t.compression.push_back({table.at(row, 0), table.at(row, 1)});
-        t.rebound.push_back({table.at(row, 0), table.at(row, 2)});
+        const double v = table.at(row, 0);
+        checkTargetRow("Row " + std::to_string(row + 1) + " of " + firstLetter(source, false), v,
+                       table.at(row, 1), table.at(row, 2));
+        t.compression.push_back({v, table.at(row, 1)});
+        t.rebound.push_back({v, table.at(row, 2)});
     }
     return t;
+}
+
+void checkSize(const std::string& where, const char* what, double value) {
+    if (!(std::fabs(value) <= largestTargetNumber)) {
+        throw Error(where + ": the " + what + " " + messageNumber(value) +
+                    " is beyond any damper; target numbers are at most 1e150 in size.");
+    }
+}
+
+}  // namespace
+
+void checkTargetRow(const std::string& where, double velocity, double compressionForce,
+                    double reboundForce) {
+    checkSize(where, "velocity", velocity);
+    if (velocity < 0.0) {
+        throw Error(where + ": the velocity " + messageNumber(velocity) +
+                    " is negative; velocities are 0 or more in both branches, as plotted.");
+    }
+    if (!std::isnan(compressionForce)) {
+        checkSize(where, "compression force", compressionForce);
+        if (compressionForce < 0.0) {
+            throw Error(where + ": the compression force " + messageNumber(compressionForce) +
+                        " is negative; compression forces are positive, as plotted.");
+        }
+    }
+    if (!std::isnan(reboundForce)) {
+        checkSize(where, "rebound force", reboundForce);
+        if (reboundForce > 0.0) {
+            throw Error(where + ": the rebound force " + messageNumber(reboundForce) +
+                        " is positive; rebound forces are negative, as plotted.");
+        }
+    }
+}
+
+FinderTarget targetOfTable(const TextTable& table) {
+    return targetOfChecked(table, "the imported table", {});
+}
+
+FinderTarget readTargetTable(std::string_view text, std::string_view source) {
+    return targetOfChecked(readTextTable(text, firstLetter(source, true)), source, text);
 }
 
 FinderTarget targetOfCurves(const Vector& compressionVelocity, const Vector& compressionForce,
@@ -59,6 +153,32 @@ FinderTarget targetOfCurves(const Vector& compressionVelocity, const Vector& com
     return {pointsOf(compressionVelocity, compressionForce),
             pointsOf(reboundVelocity, reboundForce)};
 }
+
+namespace {
+
+std::string quoted(const std::string& text) {
+    return "\"" + shownText(text) + "\"";
+}
+
+// The factors from the damper's velocity and force to the wheel's, of both branches, must
+// keep every value of a curve of usable size (usableWheelValue), as Plot requires of the
+// curves it stores.
+void checkWheelScale(const FinderHardware& hw, const DamperSetup& setup) {
+    for (double area : {hw.areas.compscale, hw.areas.rebscale}) {
+        for (double factor :
+             {hw.units.velocity / area * hw.motionRatio, area / hw.units.force / hw.motionRatio}) {
+            if (!(usableWheelValue(factor) && factor != 0.0)) {
+                throw Error("The motion ratio " + quoted(setup.motionRatio) + " with the piston " +
+                            quoted(setup.piston) + " and the shafts " +
+                            quoted(setup.internalShaft) + " and " + quoted(setup.externalShaft) +
+                            " scale the curves at the wheel by " + messageNumber(factor) +
+                            ", beyond the sizes a curve is computed with (0, or 1e-150 to 1e150).");
+            }
+        }
+    }
+}
+
+}  // namespace
 
 FinderRequest finderRequest(const SetupPopupItems& items, const DamperSetup& hardware,
                             UnitSystem units, FinderTarget target, double minVelocity,
@@ -71,6 +191,7 @@ FinderRequest finderRequest(const SetupPopupItems& items, const DamperSetup& har
     r.minVelocity = minVelocity;
     r.maxVelocity = maxVelocity;
     r.hardware = {areaRatios(hardware), motionRatioValue(hardware), UnitFactors::of(units)};
+    checkWheelScale(r.hardware, hardware);
     r.top = top;
     return r;
 }
@@ -120,9 +241,19 @@ std::string scaledText(const std::string& text, double factor) {
 
 FinderTarget targetOfTypedRows(const std::vector<TypedTargetRow>& rows) {
     FinderTarget t;
+    constexpr double none = std::numeric_limits<double>::quiet_NaN();
     for (std::size_t row = 0; row < rows.size(); ++row) {
+        const std::size_t c = t.compression.size();
+        const std::size_t r = t.rebound.size();
         addTypedPoint(t.compression, rows[row], row, rows[row].compression, "compression force");
         addTypedPoint(t.rebound, rows[row], row, rows[row].rebound, "rebound force");
+        if (c < t.compression.size() || r < t.rebound.size()) {
+            checkTargetRow("Row " + std::to_string(row + 1) + " of the typed forces",
+                           c < t.compression.size() ? t.compression.back().velocity
+                                                    : t.rebound.back().velocity,
+                           c < t.compression.size() ? t.compression.back().force : none,
+                           r < t.rebound.size() ? t.rebound.back().force : none);
+        }
     }
     return t;
 }

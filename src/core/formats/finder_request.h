@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/analysis/car.h"
@@ -26,9 +27,27 @@ struct FinderTarget {
     std::vector<TargetPoint> rebound;
 };
 
-// An import table: velocity, compression force and rebound force per row (the first three
-// columns).
+// An import table as the finder's target: exactly three numbers per row, velocity,
+// compression force and rebound force. Throws kav::Error for another count of numbers, and
+// for a row whose numbers break the plot's signs (checkTargetRow).
 FinderTarget targetOfTable(const TextTable& table);
+
+// The text of a target table read as targetOfTable reads its table. A table that has other
+// than three numbers per row and whose text holds a digit, a comma and a digit with no blank
+// between them is named as written with decimal commas ("0,250  34,42799  -8,78597" reads as
+// six numbers). Throws kav::Error starting with `source`.
+FinderTarget readTargetTable(std::string_view text, std::string_view source);
+
+// The largest size of a target number: the square of a difference of two such numbers is
+// still a finite number, so every score is.
+inline constexpr double largestTargetNumber = 1.0e150;
+
+// Throws kav::Error starting with `where` ("Row 3 of the target table") when a number of a
+// target row breaks the plot's convention: velocities are 0 or more in both branches,
+// compression forces 0 or more, rebound forces 0 or less; or when a number is larger in size
+// than largestTargetNumber. A force not given is NaN and not checked.
+void checkTargetRow(const std::string& where, double velocity, double compressionForce,
+                    double reboundForce);
 
 // Two measured or computed curves, point by point: compression velocities and forces, rebound
 // velocities and forces. Points beyond the shorter vector of a pair are left out.
@@ -65,8 +84,8 @@ std::vector<TypedTargetRow> defaultTypedRows(UnitSystem units);
 
 // The target of typed rows: one compression point per row with a compression force, one
 // rebound point per row with a rebound force; blank rows and blank forces are left out.
-// Throws kav::Error naming the row and column of a text that is not a number, or of a force
-// typed without a velocity.
+// Throws kav::Error naming the row and column of a text that is not a number, of a force
+// typed without a velocity, or of a number that breaks the plot's signs (checkTargetRow).
 FinderTarget targetOfTypedRows(const std::vector<TypedTargetRow>& rows);
 
 // Typed rows moved from the units `from` to `to`: a row without forces whose velocity is one

@@ -9,6 +9,7 @@
 
 #include "core/error.h"
 #include "core/matfile/matfile.h"
+#include "core/message_text.h"
 #include "core/text/shown_text.h"
 
 namespace kav {
@@ -163,7 +164,7 @@ mat::File readMatFile(const std::filesystem::path& path) {
     try {
         return mat::File::read(path);
     } catch (const Error& e) {
-        throw Error("The damper set-up file " + path.string() + " cannot be loaded:\n- " +
+        throw Error("The damper set-up file " + shownPath(path) + " cannot be loaded:\n- " +
                     e.what());
     }
 }
@@ -230,7 +231,7 @@ LoadedSetup read(const std::filesystem::path& path, const PopupItemCounts& count
     readTexts(file, fallback, s, p);
     s.shockData = shockData(file, p);
     if (!p.empty()) {
-        std::string message = "The damper set-up file " + path.string() + " cannot be loaded:";
+        std::string message = "The damper set-up file " + shownPath(path) + " cannot be loaded:";
         for (const std::string& problem : p) {
             message += "\n- " + problem;
         }

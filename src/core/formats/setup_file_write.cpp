@@ -10,6 +10,7 @@
 
 #include "core/error.h"
 #include "core/matfile/matfile.h"
+#include "core/message_text.h"
 #include "core/text/shown_text.h"
 
 namespace kav {
@@ -63,7 +64,7 @@ void writeSetupFile(const std::filesystem::path& path, const DamperSetup& setup)
     } catch (const Error& e) {
         std::error_code ignored;
         const bool kept = std::filesystem::is_regular_file(path, ignored);
-        throw Error("The damper set-up could not be saved to " + path.string() + ": " + e.what() +
+        throw Error("The damper set-up could not be saved to " + shownPath(path) + ": " + e.what() +
                     (kept ? " The existing file was left as it was." : ""));
     }
 }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/error.h"
+#include "core/message_text.h"
 
 namespace kav {
 
@@ -13,14 +14,14 @@ std::vector<std::string> itemList(const mat::File& layout, const char* variable,
                                   const char* popup) {
     const mat::Value& v = layout.get(variable);
     if (!v.isCell() && !v.isChar()) {
-        throw Error("The layout file " + layout.path().string() + " is not usable: " + variable +
+        throw Error("The layout file " + shownPath(layout.path()) + " is not usable: " + variable +
                     " (the items of \"" + popup + "\") should be a list of texts, not a " +
                     v.summary() + ".");
     }
     try {
         return v.textList();
     } catch (const Error& e) {
-        throw Error("The layout file " + layout.path().string() + " is not usable: " + variable +
+        throw Error("The layout file " + shownPath(layout.path()) + " is not usable: " + variable +
                     " (the items of \"" + popup + "\"): " + e.what());
     }
 }
@@ -28,7 +29,7 @@ std::vector<std::string> itemList(const mat::File& layout, const char* variable,
 PopupChoice choice(const std::vector<std::string>& items, int position, const char* popup,
                    const std::filesystem::path& file) {
     if (position < 1 || std::size_t(position) > items.size()) {
-        throw Error("The damper set-up file " + file.string() + " selects position " +
+        throw Error("The damper set-up file " + shownPath(file) + " selects position " +
                     std::to_string(position) + " in \"" + popup + "\", which has " +
                     std::to_string(items.size()) + " items.");
     }
@@ -39,7 +40,7 @@ PopupChoice choice(const std::vector<std::string>& items, int position, const ch
 void requirePresent(const LoadedSetup& loaded, const char* variable, const std::string& meaning,
                     const std::filesystem::path& file) {
     if (loaded.lacks(variable)) {
-        throw Error("The damper set-up file " + file.string() + " holds no " + variable + " (" +
+        throw Error("The damper set-up file " + shownPath(file) + " holds no " + variable + " (" +
                     meaning + "): the damper cannot be computed without it.");
     }
 }

@@ -211,6 +211,78 @@ void requireColumns(const TextTable& table, std::size_t minimum, std::string_vie
     }
 }
 
+namespace {
+
+// A sign, digits, one comma and digits: "0,250", "-8,78597".
+bool isDecimalCommaNumber(std::string_view t) {
+    if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
+        t.remove_prefix(1);
+    }
+    const std::size_t comma = t.find(',');
+    if (comma == std::string_view::npos || comma == 0 || comma + 1 == t.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (i != comma && !isDigit(t[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether every blank-separated word of the line is a decimal-comma number; the first word.
+std::optional<std::string_view> decimalCommaRow(std::string_view line) {
+    std::optional<std::string_view> first;
+    for (std::size_t i = 0; i < line.size();) {
+        if (isBlank(line[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < line.size() && !isBlank(line[end])) {
+            ++end;
+        }
+        const std::string_view word = line.substr(i, end - i);
+        if (!isDecimalCommaNumber(word)) {
+            return std::nullopt;
+        }
+        first = first.value_or(word);
+        i = end;
+    }
+    return first;
+}
+
+}  // namespace
+
+std::optional<std::string> decimalCommaWarning(std::string_view text, std::string_view source) {
+    std::optional<std::string_view> example;
+    for (std::size_t start = 0; start < text.size();) {
+        const auto [line, next] = nextLine(text, start);
+        start = next;
+        if (line.find_first_not_of(" \t") == std::string_view::npos) {
+            continue;
+        }
+        const std::optional<std::string_view> first = decimalCommaRow(line);
+        if (!first) {
+            return std::nullopt;
+        }
+        example = example.value_or(*first);
+    }
+    if (!example) {
+        return std::nullopt;
+    }
+    const std::size_t comma = example->find(',');
+    const std::string whole(*example);
+    return std::string(source) +
+           " looks written with decimal commas: every row holds numbers such as " + "'" +
+           quoteExcerpt(whole) + "'. A comma separates numbers in a table, so " + whole +
+           " was read as the two numbers " + whole.substr(0, comma) + " and " +
+           whole.substr(comma + 1) +
+           ", and the columns are not the velocity and forces meant. Write the numbers with "
+           "decimal points (" +
+           whole.substr(0, comma) + "." + whole.substr(comma + 1) + ") and import the file again.";
+}
+
 TextTable readImportTable(std::string_view text, std::string_view source) {
     TextTable table = readTextTable(text, source);
     requireColumns(table, 3, source, "velocity, compression force, rebound force");

@@ -73,6 +73,13 @@ TextTable readTextTable(std::string_view text, std::string_view source);
 void requireColumns(const TextTable& table, std::size_t minimum, std::string_view source,
                     std::string_view meaning);
 
+// When every row of `text` looks like numbers written with decimal commas ("0,250<TAB>34,42799
+// <TAB>-8,78597": each number a sign, digits, a comma and digits, with no blank at the comma),
+// the warning to give once for the whole table, in plain text and naming `source`: such a
+// table is still read by the rule above, a comma separating numbers, which is not what its
+// writer meant. No value for any other text.
+std::optional<std::string> decimalCommaWarning(std::string_view text, std::string_view source);
+
 // The import table of a curve: at least three columns, velocity, compression force and
 // rebound force (further columns are kept and ignored). Throws kav::Error naming `source`.
 TextTable readImportTable(std::string_view text, std::string_view source);

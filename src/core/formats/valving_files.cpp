@@ -7,6 +7,7 @@
 
 #include "core/error.h"
 #include "core/matfile/matfile.h"
+#include "core/message_text.h"
 
 namespace kav {
 
@@ -75,7 +76,7 @@ void loadVariables(const mat::File& f, const char* kind, std::initializer_list<c
         try {
             take(name, value);
         } catch (const Error& e) {
-            throw Error("The " + std::string(kind) + " file \"" + file.string() +
+            throw Error("The " + std::string(kind) + " file \"" + shownPath(file) +
                         "\" cannot be used. " + e.what());
         }
     }
@@ -106,7 +107,7 @@ std::vector<mat::CellSubscript> cellAt(int valve, int spring) {
 }  // namespace
 
 ValvingMatrix loadValvingMatrix(const std::filesystem::path& file) {
-    return valvingMatrixOf(mat::File::read(file));
+    return valvingMatrixOf(mat::File::read(file, mat::valueBudget, valvingDataFileLimit));
 }
 
 ValvingMatrix loadValvingCells(const std::filesystem::path& file, const ValvingCells& cells) {
@@ -117,16 +118,17 @@ ValvingMatrix loadValvingCells(const std::filesystem::path& file, const ValvingC
         .cells("compforce", compression)
         .cells("rebvel", rebound)
         .cells("rebforce", rebound);
-    return valvingMatrixOf(mat::File::read(file, selection));
+    return valvingMatrixOf(
+        mat::File::read(file, selection, mat::valueBudget, valvingDataFileLimit));
 }
 
 BleedData loadBleedData(const std::filesystem::path& file) {
     BleedData b;
-    loadVariables(mat::File::read(file), "bleed data", {"bleedvel", "bleedforce"},
-                  [&](const std::string& name, const mat::Value& value) {
-                      (name == "bleedvel" ? b.bleedvel : b.bleedforce) =
-                          recordVectorsFromMat(value, name);
-                  });
+    loadVariables(
+        mat::File::read(file, mat::valueBudget, valvingDataFileLimit), "bleed data",
+        {"bleedvel", "bleedforce"}, [&](const std::string& name, const mat::Value& value) {
+            (name == "bleedvel" ? b.bleedvel : b.bleedforce) = recordVectorsFromMat(value, name);
+        });
     return b;
 }
 

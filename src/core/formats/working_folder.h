@@ -37,9 +37,17 @@ std::filesystem::path userWorkingFolder(const char* xdgDataHome, const char* hom
 // PREFIX/share/kavplm/workdir for the program PREFIX/bin/kavplm.
 std::filesystem::path installedSampleFolder(const std::filesystem::path& program);
 
+// Moves the complete file `temporary` to `target` unless `target` is there already (a file, a
+// folder or a link), in one step: no program ever sees `target` half written, and a file
+// that appeared meanwhile is never replaced. Returns false, and removes `temporary`, when
+// `target` was there. Throws kav::Error naming `target` and the system's reason.
+bool placeNewFile(const std::filesystem::path& temporary, const std::filesystem::path& target);
+
 // Copies every file of `sample`, sub-folders included, that `target` lacks, creating
 // `target` and its sub-folders as needed. A file already in `target` is never touched, even
-// when it differs from the sample. The copies are writable by the user. Returns the copied
+// when it differs from the sample. Each copy is written under a temporary name and then put
+// in place whole (placeNewFile), so that two programs starting together on a new folder
+// never read a half-copied file. The copies are writable by the user. Returns the copied
 // files relative to `target`, in sorted order. Throws kav::Error naming the file or folder
 // and the system's reason.
 std::vector<std::filesystem::path> copyMissingFiles(const std::filesystem::path& sample,
@@ -48,8 +56,12 @@ std::vector<std::filesystem::path> copyMissingFiles(const std::filesystem::path&
 // The files that start-up reads from the working folder.
 const std::vector<std::string>& startUpFiles();
 
-// Throws kav::Error when `folder` does not exist, is not a folder or lacks one of the files
-// that start-up reads; the message names the folder and every missing file.
-void checkWorkingFolder(const std::filesystem::path& folder);
+// Throws kav::Error when `folder` does not exist, is not a folder, or lacks one of the files
+// that start-up reads or has it as a folder or as a file it cannot read; the message names
+// the folder and every such file, and says what to do without advising anything that
+// replaces a file. For the folder the program was started in (`how` Current), the message
+// also says how to start it elsewhere: --workdir, --user-workdir and the desktop menu entry.
+void checkWorkingFolder(const std::filesystem::path& folder,
+                        StartOptions::Folder how = StartOptions::Folder::Given);
 
 }  // namespace kav

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/file_bytes.h"
 #include "core/matfile/matfile_access.h"
 #include "core/matfile/matfile_reader.h"
 
@@ -68,61 +69,48 @@ public:
     explicit FileBytes(std::size_t capacity) : pages_(capacity) {}
 
     std::span<const unsigned char> view() const { return {pages_.data(), size_}; }
-    // Reads from `fd` to the end of the file, the buffer doubled whenever it fills up;
-    // the error number of a failed read, or 0.
-    int readAll(int fd);
+    // Reads the file to its end, the buffer doubled whenever it fills up, up to the file's
+    // limit.
+    void readAll(const ReadableFile& file);
 
 private:
     Pages pages_;
     std::size_t size_ = 0;
 };
 
-int FileBytes::readAll(int fd) {
+void FileBytes::readAll(const ReadableFile& file) {
     while (true) {
         if (size_ == pages_.size()) {
-            Pages larger(2 * pages_.size());
+            if (size_ > file.limit()) {
+                file.failTooLarge();
+            }
+            Pages larger(std::min<std::size_t>(2 * pages_.size(), file.limit() + 1));
             std::memcpy(larger.data(), pages_.data(), size_);
             pages_ = std::move(larger);
         }
-        const ::ssize_t n = ::read(fd, pages_.data() + size_, pages_.size() - size_);
+        const ::ssize_t n = ::read(file.descriptor(), pages_.data() + size_, pages_.size() - size_);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n < 0) {
-            return errno != 0 ? errno : EIO;
+            file.failReading(errno);
         }
         if (n == 0) {
-            return 0;
+            return;
         }
         size_ += static_cast<std::size_t>(n);
     }
 }
 
-struct Descriptor {
-    int fd;
-    ~Descriptor() { ::close(fd); }
-};
-
 // The whole file, read with plain system calls: no stream buffer, and no clearing of a
 // buffer that the read fills anyway (for the 760 KB valving matrix both cost as much as the
-// rest of a curve).
-FileBytes readBytes(const fs::path& path) {
-    const std::string prefix = "The MAT-file " + quoted(path) + " could not be read: ";
-    const Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    struct stat status {};
-    if (file.fd < 0 || ::fstat(file.fd, &status) != 0) {
-        throw Error(prefix + systemReason(errno) + ".");
-    }
-    if (S_ISDIR(status.st_mode)) {
-        throw Error(prefix + "it is a folder, not a file.");
-    }
+// rest of a curve). Only a regular file no larger than `limit` is read.
+FileBytes readBytes(const fs::path& path, std::uint64_t limit) {
+    const ReadableFile file(path, limit, "The MAT-file " + quoted(path) + " could not be read: ");
     // A buffer of the file's size and one byte more, so that the end is found without growing
-    // it; a file that grows meanwhile is read to its end all the same.
-    FileBytes bytes(S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) + 1
-                                            : std::size_t{65536});
-    if (const int error = bytes.readAll(file.fd); error != 0) {
-        throw Error(prefix + systemReason(error) + ".");
-    }
+    // it; a file that grows meanwhile is read to its end all the same, up to the limit.
+    FileBytes bytes(static_cast<std::size_t>(file.size()) + 1);
+    bytes.readAll(file);
     return bytes;
 }
 
@@ -144,17 +132,19 @@ const Selection::Part* Selection::find(std::string_view name) const {
     return found == parts_.end() ? nullptr : &*found;
 }
 
-File File::read(const fs::path& path, std::uint64_t budget) {
-    return readSelected(path, nullptr, budget);
+File File::read(const fs::path& path, std::uint64_t budget, std::uint64_t fileLimit) {
+    return readSelected(path, nullptr, budget, fileLimit);
 }
 
-File File::read(const fs::path& path, const Selection& selection, std::uint64_t budget) {
-    return readSelected(path, &selection, budget);
+File File::read(const fs::path& path, const Selection& selection, std::uint64_t budget,
+                std::uint64_t fileLimit) {
+    return readSelected(path, &selection, budget, fileLimit);
 }
 
-File File::readSelected(const fs::path& path, const Selection* selection, std::uint64_t budget) {
+File File::readSelected(const fs::path& path, const Selection* selection, std::uint64_t budget,
+                        std::uint64_t fileLimit) {
     try {
-        const FileBytes bytes = readBytes(path);
+        const FileBytes bytes = readBytes(path, fileLimit);
         return fromSelected(path, bytes.view(), selection, budget);
     } catch (const std::bad_alloc&) {
         throw Error("The MAT-file " + quoted(path) + " is too large to be read into memory.");

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/file_bytes.h"
+
 namespace kav::mat {
 
 enum class ValueClass {
@@ -166,10 +168,12 @@ private:
 // The variables of one MAT-file, read whole or as a Selection asks.
 class File {
 public:
-    // Reads every variable of the file. A missing, unreadable or malformed file, or one whose
-    // values would take more than `budget` bytes of memory, is a kav::Error that names the
-    // file and gives the reason (and the variable, where there is one).
-    static File read(const std::filesystem::path& path, std::uint64_t budget = valueBudget);
+    // Reads every variable of the file. A missing, unreadable or malformed file, one that is
+    // not a regular file or is larger than `fileLimit` bytes, or one whose values would take
+    // more than `budget` bytes of memory, is a kav::Error that names the file and gives the
+    // reason (and the variable, where there is one).
+    static File read(const std::filesystem::path& path, std::uint64_t budget = valueBudget,
+                     std::uint64_t fileLimit = ordinaryFileLimit);
     // The variables of a MAT-file whose bytes are already in memory; `path` names it in
     // messages. Throws kav::Error as read() does.
     static File fromBytes(const std::filesystem::path& path, std::span<const unsigned char> bytes,
@@ -177,7 +181,8 @@ public:
     // Only the variables (or cells) that `selection` asks for; the others are checked as by
     // read() and left out (has() is false for them). Throws kav::Error as read() does.
     static File read(const std::filesystem::path& path, const Selection& selection,
-                     std::uint64_t budget = valueBudget);
+                     std::uint64_t budget = valueBudget,
+                     std::uint64_t fileLimit = ordinaryFileLimit);
     static File fromBytes(const std::filesystem::path& path, std::span<const unsigned char> bytes,
                           const Selection& selection, std::uint64_t budget = valueBudget);
 
@@ -190,7 +195,7 @@ public:
 
 private:
     static File readSelected(const std::filesystem::path& path, const Selection* selection,
-                             std::uint64_t budget);
+                             std::uint64_t budget, std::uint64_t fileLimit);
     static File fromSelected(const std::filesystem::path& path,
                              std::span<const unsigned char> bytes, const Selection* selection,
                              std::uint64_t budget);

@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "core/matfile/matfile.h"
+#include "core/message_text.h"
 #include "core/whole_file.h"
 
 namespace kav::mat {
 
 // A file name in double quotes, for messages.
 inline std::string quoted(const std::filesystem::path& path) {
-    return '"' + path.string() + '"';
+    return '"' + shownPath(path) + '"';
 }
 
 // The system's words for an error number, as every saved file's message gives them.

@@ -808,7 +808,7 @@ std::optional<std::pair<std::string, Value>> readVariable(const Bytes& file,
 
 // Whether the file's numbers are big-endian; throws when the header is not a Level 5 header.
 bool checkHeader(const fs::path& path, std::span<const unsigned char> bytes) {
-    const std::string notMat = "The file \"" + path.string() + "\" is not a MAT-file: ";
+    const std::string notMat = "The file " + quoted(path) + " is not a MAT-file: ";
     if (bytes.size() < headerSize) {
         throw Error(notMat + (bytes.empty() ? "it is empty." : "it is shorter than a header."));
     }
@@ -820,8 +820,8 @@ bool checkHeader(const fs::path& path, std::span<const unsigned char> bytes) {
     const unsigned version =
         littleEndian ? bytes[124] | (bytes[125] << 8) : (bytes[124] << 8) | bytes[125];
     if (version == 0x0200) {
-        throw Error("The MAT-file \"" + path.string() +
-                    "\" is in the HDF5-based format 7.3, which cannot be read here; save it "
+        throw Error("The MAT-file " + quoted(path) +
+                    " is in the HDF5-based format 7.3, which cannot be read here; save it "
                     "in format 7 or 6.");
     }
     if (version != 0x0100) {
@@ -872,7 +872,7 @@ std::vector<std::pair<std::string, Value>> readVariables(const fs::path& path,
                                                          const Selection* selection) {
     Budget budget(valueBudget);
     const Bytes file(bytes.data(), bytes.size(), checkHeader(path, bytes), budget);
-    const std::string damaged = "The MAT-file \"" + path.string() + "\" is damaged: ";
+    const std::string damaged = "The MAT-file " + quoted(path) + " is damaged: ";
     std::vector<std::pair<std::string, Value>> variables;
     std::size_t at = headerSize;
     // Messages number the variables as the file holds them, read or only checked.
@@ -892,7 +892,7 @@ std::vector<std::pair<std::string, Value>> readVariables(const fs::path& path,
             throw Error(damaged + "variable " + std::to_string(index) + shownInQuotes(shown) +
                         ": " + d.reason + ".");
         } catch (const OverBudget&) {
-            throw Error("The MAT-file \"" + path.string() + "\" is too large to read: variable " +
+            throw Error("The MAT-file " + quoted(path) + " is too large to read: variable " +
                         std::to_string(index) + shownInQuotes(shown) + " takes the values read " +
                         "from the file beyond " + megabytes(valueBudget) +
                         " of memory, far more than any data, layout or set-up file needs.");

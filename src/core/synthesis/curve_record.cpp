@@ -1,5 +1,6 @@
 #include "core/synthesis/curve_record.h"
 
+#include <cmath>
 #include <cstddef>
 
 namespace kav {
@@ -37,6 +38,11 @@ WheelCurve wheelCurve(const CurveRecord& r, UnitFactors units) {
         wheelVelocity(r.rebvelocity, units.velocity, r.rebscale, r.motionratio),
         wheelForce(r.rebforce, units.force, r.rebscale, r.gasforce, r.motionratio),
     };
+}
+
+bool usableWheelValue(double value) {
+    const double size = std::fabs(value);
+    return value == 0.0 || (size >= smallestWheelValue && size <= largestWheelValue);
 }
 
 WheelCurve storedWheelCurve(const CurveRecord& r) {

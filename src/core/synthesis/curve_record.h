@@ -41,6 +41,14 @@ struct CurveRecord {
 // factor / motion ratio.
 WheelCurve wheelCurve(const CurveRecord& record, UnitFactors units);
 
+// The sizes a value at the wheel may have besides 0: the product, quotient or square of two
+// such values is still a normal number, so a force read between two samples and a score
+// neither overflow nor vanish to 0. A motion ratio of 1e300 would put the forces near 1e-297,
+// where reading them between samples gives 0.
+inline constexpr double smallestWheelValue = 1.0e-150;
+inline constexpr double largestWheelValue = 1.0e150;
+bool usableWheelValue(double value);
+
 // The record's stored wheel fields as a WheelCurve (a copy).
 WheelCurve storedWheelCurve(const CurveRecord& record);
 

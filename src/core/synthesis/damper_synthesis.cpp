@@ -212,8 +212,33 @@ void checkTypedTexts(const DamperSetup& setup) {
     }
 }
 
-// A curve is stored and drawn only when every value at the wheel is a finite number: huge or
-// tiny diameters and motion ratios can overflow the unit and area factors.
+// Throws kav::Error naming the first value of `values` that is not finite (`finiteOnly`) or
+// not of a usable size (usableWheelValue), and the typed fields that scale the curve.
+void checkCurvePart(const Vector& values, const char* what, const DamperSetup& setup,
+                    bool finiteOnly) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const double value = values[i];
+        if (finiteOnly ? std::isfinite(value) : usableWheelValue(value)) {
+            continue;
+        }
+        throw Error(std::string("The set-up gives no ") + (finiteOnly ? "finite" : "usable") +
+                    " curve: the " + what + " at the wheel is " + messageNumber(value) +
+                    " at point " + std::to_string(i + 1) + " of " + std::to_string(values.size()) +
+                    (finiteOnly ? ""
+                                : ", beyond the sizes a curve is computed with (0, or 1e-150 "
+                                  "to 1e150)") +
+                    ". The typed fields: \"" + motionRatioField + "\" " +
+                    quoted(setup.motionRatio) + ", \"" + internalShaftField + "\" " +
+                    quoted(setup.internalShaft) + ", \"" + externalShaftField + "\" " +
+                    quoted(setup.externalShaft) + ", \"" + pistonField + "\" " +
+                    quoted(setup.piston) + ".");
+    }
+}
+
+// A curve is stored and drawn only when every value at the wheel is a finite number of a
+// usable size (usableWheelValue): huge or tiny diameters and motion ratios can overflow the
+// unit and area factors, or move the curve to where reading it between samples gives 0 (a
+// motion ratio of 1e300). A value that is no number is named first.
 void checkFiniteCurve(const CurveRecord& r, const DamperSetup& setup) {
     const std::pair<const Vector*, const char*> parts[] = {
         {&r.compression_velocity, "compression velocity"},
@@ -221,18 +246,9 @@ void checkFiniteCurve(const CurveRecord& r, const DamperSetup& setup) {
         {&r.rebound_velocity, "rebound velocity"},
         {&r.rebound_force, "rebound force"},
     };
-    for (const auto& [values, what] : parts) {
-        for (std::size_t i = 0; i < values->size(); ++i) {
-            if (!std::isfinite((*values)[i])) {
-                throw Error(std::string("The set-up gives no finite curve: the ") + what +
-                            " at the wheel is " + messageNumber((*values)[i]) + " at point " +
-                            std::to_string(i + 1) + " of " + std::to_string(values->size()) +
-                            ". The typed fields: \"" + motionRatioField + "\" " +
-                            quoted(setup.motionRatio) + ", \"" + internalShaftField + "\" " +
-                            quoted(setup.internalShaft) + ", \"" + externalShaftField + "\" " +
-                            quoted(setup.externalShaft) + ", \"" + pistonField + "\" " +
-                            quoted(setup.piston) + ".");
-            }
+    for (const bool finiteOnly : {true, false}) {
+        for (const auto& [values, what] : parts) {
+            checkCurvePart(*values, what, setup, finiteOnly);
         }
     }
 }

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/matfile/matfile.h"
@@ -136,6 +138,8 @@ void expectSameFinding(const BranchFinding& fast, const BranchFinding& plot, con
     EXPECT_EQ(fast.skipped.correctionAtEnd, plot.skipped.correctionAtEnd);
     EXPECT_EQ(fast.skipped.unusableData, plot.skipped.unusableData);
     EXPECT_EQ(fast.skipped.notReaching, plot.skipped.notReaching);
+    EXPECT_EQ(fast.largestTargetVelocity, plot.largestTargetVelocity);
+    EXPECT_EQ(fast.farthestReach, plot.farthestReach);  // the same curve's last velocity
     ASSERT_EQ(fast.best.size(), plot.best.size());
     for (std::size_t i = 0; i < fast.best.size(); ++i) {
         SCOPED_TRACE("rank " + std::to_string(i + 1));
@@ -236,6 +240,133 @@ TEST_F(SetupFinder, BestTenAsBruteForceOnPerturbedDataWithSkippedCombinations) {
     EXPECT_GT(fast.compression.skipped.notReaching, 0u);
     EXPECT_EQ(fast.rebound.skipped.missingData, 5u * 3u * 45u);  // HSR "stiff"
     expectAsBruteForce(*perturbedSample, r);
+}
+
+// The first `count` items of each popup list: a small set that brute force settles quickly.
+BranchPopups firstItems(BranchPopups p, std::size_t valves, std::size_t springs,
+                        std::size_t adjusters) {
+    p.valves.resize(valves);
+    p.springs.resize(springs);
+    p.highSpeed.resize(adjusters);
+    p.lowSpeed.resize(adjusters);
+    return p;
+}
+
+TEST_F(SetupFinder, CombinationsLeftOutForReachAndTheFarthestReachAsBruteForce) {
+    // The curves of the small set stop between about 21 and 33 inches/s in compression and
+    // between 21 and 24 in rebound.
+    const struct {
+        double compressionVelocity;
+        double reboundVelocity;
+        bool someLeftOut;
+        bool someRanked;
+    } rows[] = {
+        {5.0, 5.0, false, true},
+        {25.0, 22.5, true, true},
+        {32.0, 22.8, true, true},
+        {400.0, 400.0, true, false},
+    };
+    for (const Data* d : {sampleData, perturbedSample}) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::to_string(row.compressionVelocity) +
+                         (d == sampleData ? " sample" : " perturbed"));
+            FinderRequest r = requestFor({{1, 70}, {3, 160}, {row.compressionVelocity, 600}},
+                                         {{1, -90}, {3, -230}, {row.reboundVelocity, -900}});
+            r.maxVelocity = 1000.0;
+            r.compression = firstItems(r.compression, 5, 3, 6);
+            r.rebound = firstItems(r.rebound, 2, 3, 6);
+            const FinderResult fast = findSetups(d->matrix, d->bleed, r);
+            const FinderResult plot = findSetupsByBruteForce(d->matrix, d->bleed, r);
+            expectSameFinding(fast.compression, plot.compression, "compression");
+            expectSameFinding(fast.rebound, plot.rebound, "rebound");
+            for (const BranchFinding* f : {&fast.compression, &fast.rebound}) {
+                EXPECT_EQ(f->skipped.notReaching > 0, row.someLeftOut);
+                EXPECT_EQ(f->ranked > 0, row.someRanked);
+                EXPECT_EQ(f->farthestReach > 0.0, row.someLeftOut);
+                EXPECT_LT(f->farthestReach, f->largestTargetVelocity);
+            }
+        }
+    }
+}
+
+TEST_F(SetupFinder, ARangeCutAtTheFarthestReachRanksTheCombinationThatReachesIt) {
+    // Target points every 1/8 inch/s up to 100: no curve reaches the last.
+    std::vector<TargetPoint> compression, rebound;
+    for (int k = 1; k <= 800; ++k) {
+        compression.push_back({k / 8.0, 20.0 * k / 8.0});
+        rebound.push_back({k / 8.0, -30.0 * k / 8.0});
+    }
+    FinderRequest r = requestFor(compression, rebound);
+    r.maxVelocity = 100.0;
+    r.top = 1;
+    const FinderResult far = findSetups(sampleData->matrix, sampleData->bleed, r);
+    for (const BranchFinding* f : {&far.compression, &far.rebound}) {
+        ASSERT_EQ(f->ranked, 0u);
+        ASSERT_EQ(f->skipped.notReaching, 24300u);
+        ASSERT_GT(f->farthestReach, 1.0);
+    }
+    const auto rankedUpTo = [&](double reach, DamperBranch branch) {
+        FinderRequest cut = r;
+        cut.maxVelocity = reach;
+        const FinderResult found = findSetups(sampleData->matrix, sampleData->bleed, cut);
+        return branch == DamperBranch::compression ? found.compression.ranked
+                                                   : found.rebound.ranked;
+    };
+    for (const auto& [reach, branch] :
+         {std::pair{far.compression.farthestReach, DamperBranch::compression},
+          std::pair{far.rebound.farthestReach, DamperBranch::rebound}}) {
+        // The combination that reaches farthest reaches the last point up to there, and none
+        // reaches the next point.
+        EXPECT_GE(rankedUpTo(reach, branch), 1u);
+        EXPECT_EQ(rankedUpTo(std::ceil(reach * 8.0) / 8.0, branch), 0u);
+    }
+}
+
+TEST_F(SetupFinder, ManyTargetPointsAsBruteForce) {
+    // The default set-up's curve read at 400 velocities, which the search bounds by groups of
+    // points first; on the perturbed data the default set-up's curve is no longer among them.
+    const CurveRecord plot = synthesizeCurve(sampleData->matrix, sampleData->bleed,
+                                             sample::defaultSetup(), 1, UnitFactors::us());
+    std::vector<TargetPoint> compression, rebound;
+    for (int i = 0; i <= 400; ++i) {
+        const double v = 12.0 * i / 400.0;
+        compression.push_back(
+            {v, *forceAtVelocity(plot.compression_velocity, plot.compression_force, v)});
+        rebound.push_back({v, *forceAtVelocity(plot.rebound_velocity, plot.rebound_force, v)});
+    }
+    for (const Data* d : {sampleData, perturbedSample}) {
+        FinderRequest r = requestFor(compression, rebound);
+        r.maxVelocity = 12.0;
+        r.compression = firstItems(r.compression, 5, 3, 12);
+        r.rebound = firstItems(r.rebound, 5, 3, 12);
+        r.compression.lowSpeed.push_back("30");  // the default set-up's LSC
+        r.compression.highSpeed.push_back("10");
+        const FinderResult fast = findSetups(d->matrix, d->bleed, r);
+        const FinderResult brute = findSetupsByBruteForce(d->matrix, d->bleed, r);
+        expectSameFinding(fast.compression, brute.compression, "compression");
+        expectSameFinding(fast.rebound, brute.rebound, "rebound");
+        EXPECT_LT(fast.compression.computedExactly, fast.compression.combinations / 10);
+    }
+}
+
+TEST_F(SetupFinder, ATiedTargetListsTheFirstCombinationsInPopupOrder) {
+    // At velocity 0 every curve reads the force 0: every combination scores the target force.
+    for (const double force : {0.0, 25.0}) {
+        SCOPED_TRACE(force);
+        FinderRequest r = requestFor({{0.0, force}}, {{0.0, -force}});
+        r.compression = firstItems(r.compression, 5, 3, 10);
+        r.rebound = firstItems(r.rebound, 5, 3, 10);
+        r.top = 4;
+        const FinderResult fast = findSetups(sampleData->matrix, sampleData->bleed, r);
+        const FinderResult brute = findSetupsByBruteForce(sampleData->matrix, sampleData->bleed, r);
+        expectSameFinding(fast.compression, brute.compression, "compression");
+        expectSameFinding(fast.rebound, brute.rebound, "rebound");
+        ASSERT_EQ(fast.compression.best.size(), 4u);
+        EXPECT_EQ(fast.compression.best[3].lowSpeed, 4);
+        EXPECT_EQ(fast.compression.best[3].rms, force);
+        // Only the listed ones are synthesized in full.
+        EXPECT_EQ(fast.compression.computedExactly, 4u);
+    }
 }
 
 TEST_F(SetupFinder, ABranchWithoutTargetPointsInRangeIsNotSearched) {

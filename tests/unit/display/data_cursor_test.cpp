@@ -70,19 +70,13 @@ TEST(DataCursor, SamplesWithoutValueAreGapsNoSegmentCrosses) {
     EXPECT_FALSE(pickSample({samples(gaps, gaps), samples(none, none)}, clickAt(0, 0), 8));
 }
 
-TEST(DataCursor, TextNamesCurveAndValuesInTheAxesUnits) {
-    EXPECT_EQ(cursorText(2.5, 312.64, "Velocity (inches/s)", "Force (lbs)", 3),
-              "Curve 3\n2.5 inches/s\n312.6 lbs");
-    EXPECT_EQ(cursorText(0.0635, 1390.6, "Velocity (m/s)", "Force (N)", std::nullopt),
-              "0.0635 m/s\n1391 N");
+TEST(DataCursor, TextNamesTheLineAndValuesInTheAxesUnits) {
+    EXPECT_EQ(cursorText(2.5, 312.64, "Velocity (inches/s)", "Force (lbs)",
+                         "Curve 3 Compression: C2-S1 LSC30 - HSC19"),
+              "Curve 3 Compression: C2-S1 LSC30 - HSC19\n2.5 inches/s\n312.6 lbs");
+    EXPECT_EQ(cursorText(0.0635, 1390.6, "Velocity (m/s)", "Force (N)", ""), "0.0635 m/s\n1391 N");
     EXPECT_EQ(cursorValueText(57.333, "% Front"), "57.33 % Front");
     EXPECT_EQ(cursorValueText(-0.5, ""), "-0.5");
-}
-
-TEST(DataCursor, CurveNumberIsTheStartOfTheFirstLabelLine) {
-    EXPECT_EQ(curveNumberOf("12  Comp:  A-1  LSC5 - HSC3"), 12);
-    EXPECT_EQ(curveNumberOf("Comp:  A-1"), std::nullopt);
-    EXPECT_EQ(curveNumberOf(""), std::nullopt);
 }
 
 }  // namespace

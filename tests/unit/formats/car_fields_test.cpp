@@ -29,8 +29,9 @@ TEST(CarFields, AFieldTypedInImperialChangesOnlyItsNumberInTheCarsUnits) {
     const Car car = parseCar(carText);
     CarFieldTexts typed = carShown(car, UnitSystem::US, Corner::RF).fields;
     typed.corners[std::size_t(Corner::RF)].sprungMass = std::string("600");  // lb
-    typed.corners[std::size_t(Corner::LR)].tyreRate = std::string("1000");   // lb/in, a tyre where none was
-    typed.targets.knee = std::string("3");                                   // in/s, the shared knee
+    typed.corners[std::size_t(Corner::LR)].tyreRate =
+        std::string("1000");                // lb/in, a tyre where none was
+    typed.targets.knee = std::string("3");  // in/s, the shared knee
     const Car changed = carOfTypedFields(car, UnitSystem::US, Corner::RF, typed);
 
     EXPECT_DOUBLE_EQ(changed.corner(Corner::RF).sprungMass, 600 * massFactor(UnitSystem::US));

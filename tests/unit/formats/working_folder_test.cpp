@@ -6,8 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "error_of.h"
 #include "temp_folder.h"
@@ -140,6 +145,127 @@ TEST(CheckWorkingFolder, NamesTheFolderAndWhatIsWrong) {
               std::string::npos)
         << half;
     EXPECT_EQ(errorOf([] { checkWorkingFolder(KAV_TEST_WORKDIR); }), "no error");
+}
+
+// A working folder whose start-up files are all there as files.
+void completeFolder(const fs::path& folder) {
+    for (const std::string& name : startUpFiles()) {
+        writeText(folder / name, "x");
+    }
+}
+
+TEST(CheckWorkingFolder, AStartUpFileThatIsAFolderIsNamedAsOneNotAsMissing) {
+    TempFolder tmp;
+    completeFolder(tmp / "w");
+    fs::remove(tmp / "w" / "lht.mat");
+    fs::create_directory(tmp / "w" / "lht.mat");
+    fs::remove(tmp / "w" / "rht.mat");
+    const std::string message = errorOf([&] { checkWorkingFolder(tmp / "w"); });
+    EXPECT_NE(message.find("it lacks rht.mat. Its lht.mat is a folder, not a file."),
+              std::string::npos)
+        << message;
+}
+
+TEST(CheckWorkingFolder, AnUnreadableStartUpFileIsNamedAsSuch) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "the superuser reads every file";
+    }
+    TempFolder tmp;
+    completeFolder(tmp / "w");
+    fs::permissions(tmp / "w" / "plotfigure.mat", fs::perms::none);
+    const std::string message = errorOf([&] { checkWorkingFolder(tmp / "w"); });
+    EXPECT_NE(message.find("Its plotfigure.mat cannot be read (Permission denied)."),
+              std::string::npos)
+        << message;
+}
+
+// Whatever is wrong, the advice never names a command that replaces a file: the one command
+// it names adds only what is missing.
+TEST(CheckWorkingFolder, TheAdviceKeepsTheFolderAndStartedElsewhereSaysHowToStart) {
+    using F = StartOptions::Folder;
+    TempFolder tmp;
+    writeText(tmp / "mine" / "kav_matrix_2011_4.mat", "my own measured valving");
+    const std::string given = errorOf([&] { checkWorkingFolder(tmp / "mine", F::Given); });
+    EXPECT_NE(given.find("kavplm-make-workdir " + (tmp / "mine").string() +
+                         " adds the sample's own copies of only the files that are missing"),
+              std::string::npos)
+        << given;
+    EXPECT_NE(given.find("keeps every file there"), std::string::npos) << given;
+    EXPECT_EQ(given.find("writes a sample"), std::string::npos) << given;
+    EXPECT_EQ(given.find("--user-workdir"), std::string::npos) << given;
+
+    // Started with no option in a folder that is not a working folder: one message naming
+    // the three ways to start.
+    for (const fs::path& folder : {tmp / "mine", tmp / "nowhere"}) {
+        const std::string current = errorOf([&] { checkWorkingFolder(folder, F::Current); });
+        for (const char* words :
+             {"kavplm runs in a working folder", "\"kavplm --workdir DIR\"",
+              "\"kavplm --user-workdir\"", "desktop's application menu (\"kavplm\""}) {
+            EXPECT_NE(current.find(words), std::string::npos) << words << "\n" << current;
+        }
+        EXPECT_NE(current.find(folder.string()), std::string::npos) << current;
+        EXPECT_EQ(current.find("make-workdir"), std::string::npos) << current;
+    }
+}
+
+TEST(CheckWorkingFolder, AFolderNameWithALineBreakStaysOnOneLine) {
+    TempFolder tmp;
+    const std::string message = errorOf([&] { checkWorkingFolder(tmp / "a\nb"); });
+    EXPECT_NE(message.find("a\\nb does not exist"), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+}
+
+TEST(PlaceNewFile, PutsACompleteFileInPlaceButNeverOverAnotherFile) {
+    TempFolder tmp;
+    writeText(tmp / "t1", "new");
+    EXPECT_TRUE(placeNewFile(tmp / "t1", tmp / "target"));
+    EXPECT_EQ(readText(tmp / "target"), "new");
+    EXPECT_FALSE(fs::exists(tmp / "t1"));
+    writeText(tmp / "t2", "newer");
+    EXPECT_FALSE(placeNewFile(tmp / "t2", tmp / "target"));
+    EXPECT_EQ(readText(tmp / "target"), "new");
+    EXPECT_FALSE(fs::exists(tmp / "t2"));
+}
+
+// Two programs starting together on a new per-user folder: while they copy, a third reader
+// that finds a file finds it whole, and no temporary file is left behind.
+TEST(CopyMissingFiles, TwoProgramsStartingTogetherNeverShowAHalfCopiedFile) {
+    TempFolder tmp;
+    const std::string big(8 << 20, 'm');
+    writeText(tmp / "sample" / "kav_matrix_2011_4.mat", big);
+    writeText(tmp / "sample" / "data" / "export.txt", "");
+    const fs::path user = tmp / "user";
+    for (int round = 0; round < 3; ++round) {
+        fs::remove_all(user);
+        std::atomic<bool> done{false};
+        std::vector<std::uintmax_t> seen;
+        std::thread reader([&] {
+            while (!done) {
+                std::error_code e;
+                const auto size = fs::file_size(user / "kav_matrix_2011_4.mat", e);
+                if (!e) {
+                    seen.push_back(size);
+                }
+            }
+        });
+        std::thread a([&] { copyMissingFiles(tmp / "sample", user); });
+        std::thread b([&] { copyMissingFiles(tmp / "sample", user); });
+        a.join();
+        b.join();
+        done = true;
+        reader.join();
+        for (const std::uintmax_t size : seen) {
+            ASSERT_EQ(size, big.size()) << "a half-copied valving matrix was visible";
+        }
+        EXPECT_EQ(readText(user / "kav_matrix_2011_4.mat"), big);
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(user)) {
+            names.push_back(entry.path().lexically_relative(user).string());
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names,
+                  (std::vector<std::string>{"data", "data/export.txt", "kav_matrix_2011_4.mat"}));
+    }
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "core/formats/setup_items.h"
 #include "core/matfile/matfile.h"
 #include "core/synthesis/damper_synthesis.h"
+#include "core/text/shown_text.h"
 #include "kavplm-curve/curve_command.h"
 #include "temp_folder.h"
 
@@ -262,6 +263,8 @@ TEST_F(CurveCommand, ErrorsSayWhatIsWrongAndPrintNothing) {
     const fs::path negativeShaft = alteredSetup(folder.path(), "internalstr", &negative);
     const mat::Value tiny = mat::Value::text("1e-307");
     const fs::path tinyRatio = alteredSetup(folder.path(), "mrstr", &tiny);
+    const mat::Value hugeRatio = mat::Value::text("1e300");
+    const fs::path hugeRatioFile = alteredSetup(folder.path(), "mrstr", &hugeRatio);
     const mat::Value breaks = mat::Value::text("1\r\n\r\n");
     const fs::path brokenRatio = alteredSetup(folder.path(), "mrstr", &breaks);
     // A working folder without bleed data.
@@ -306,6 +309,16 @@ TEST_F(CurveCommand, ErrorsSayWhatIsWrongAndPrintNothing) {
          {"--workdir", workdir, tinyRatio.string()},
          1,
          "The set-up gives no finite curve: the compression force at the wheel is inf"},
+        {"curve too small to read between its samples",
+         {"--workdir", workdir, hugeRatioFile.string()},
+         1,
+         "The set-up gives no usable curve: the compression velocity at the wheel is "
+         "9.64719e+297 at point 2 of "},
+        {"export block of a curve too small to read between its samples",
+         {"--workdir", workdir, "--export", hugeRatioFile.string()},
+         1,
+         "beyond the sizes a curve is computed with (0, or 1e-150 to 1e150). The typed fields: "
+         "\"Motion Ratio [W/D]\" \"1e300\""},
         {"line breaks in the motion ratio",
          {"--workdir", workdir, brokenRatio.string()},
          1,
@@ -433,11 +446,162 @@ TEST_F(CurveCommand, MatchOfSeveralSetUpFilesInOneCsvWithTheirNames) {
     const std::vector<std::string> lines = splitLines(r.out);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], "setup,branch,rank,valve,spring,hs,ls,rms,max_difference");
-    EXPECT_EQ(lines[1], "default.mat,compression,1,C3,S2,10,30,0,0");
-    EXPECT_EQ(lines[2], "default.mat,rebound,1,R3,S2,10,30,0,0");
-    EXPECT_THAT(lines[3], StartsWith("\"big, piston.mat\",compression,1,"));
+    // The path as given, so that a/s6.mat and b/s6.mat stay apart.
+    const std::string d = defaultFile.string();
+    const std::string b = "\"" + bigPiston.string() + "\"";
+    EXPECT_EQ(lines[1], d + ",compression,1,C3,S2,10,30,0,0");
+    EXPECT_EQ(lines[2], d + ",rebound,1,R3,S2,10,30,0,0");
+    EXPECT_THAT(lines[3], StartsWith(b + ",compression,1,"));
     EXPECT_THAT(lines[3], ::testing::Not(::testing::EndsWith(",0,0")));
-    EXPECT_THAT(lines[4], StartsWith("\"big, piston.mat\",rebound,1,"));
+    EXPECT_THAT(lines[4], StartsWith(b + ",rebound,1,"));
+}
+
+TEST_F(CurveCommand, MatchNamesABadSetUpFileAndStillSearchesTheOthers) {
+    const fs::path target = defaultCurveTable(folder);
+    const fs::path broken = folder / "broken.mat";
+    std::ofstream(broken) << "not a MAT-file";
+    const mat::Value hugeRatio = mat::Value::text("1e300");
+    const fs::path hugeRatioFile = alteredSetup(folder.path(), "mrstr", &hugeRatio);
+    const fs::path missing = folder / "a" / "missing.mat";
+    const Result r = runCommand({"--workdir", workdir, "--match", target.string(), "--top", "1",
+                                 broken.string(), defaultFile.string(), missing.string(),
+                                 hugeRatioFile.string(), defaultFile.string()});
+    EXPECT_EQ(r.status, curvecmd::exitFailure);
+    const std::vector<std::string> lines = splitLines(r.out);
+    const std::string d = defaultFile.string();
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "setup,branch,rank,valve,spring,hs,ls,rms,max_difference",
+                         d + ",compression,1,C3,S2,10,30,0,0", d + ",rebound,1,R3,S2,10,30,0,0",
+                         d + ",compression,1,C3,S2,10,30,0,0", d + ",rebound,1,R3,S2,10,30,0,0"}));
+    const std::vector<std::string> errors = splitLines(r.err);
+    ASSERT_EQ(errors.size(), 3u) << r.err;
+    const struct {
+        fs::path file;
+        std::string message;
+    } named[] = {
+        {broken, "cannot be loaded"},
+        {missing, "cannot be loaded"},
+        {hugeRatioFile, "is left out: The motion ratio \"1e300\" with the piston"},
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_THAT(errors[i], StartsWith("kavplm-curve: "));
+        EXPECT_THAT(errors[i], HasSubstr(named[i].file.string()));
+        EXPECT_THAT(errors[i], HasSubstr(named[i].message));
+    }
+}
+
+// A file holding `text`.
+fs::path textFile(const testing::TempFolder& folder, const std::string& name,
+                  const std::string& text) {
+    const fs::path file = folder / name;
+    std::ofstream(file) << text;
+    return file;
+}
+
+std::string fileText(const fs::path& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(CurveCommand, MatchSaysWhatItLeftOutForReachAndWhichRangeRanksIt) {
+    // A row beyond the end of the default set-up's compression curve leaves it out, and the
+    // range the line suggests ranks it first again.
+    const std::string own = fileText(defaultCurveTable(folder));
+    const double end = directCurve(defaultSetup(), false).compression_velocity.back();
+    const double past = std::floor(end) + 1.5;
+    const fs::path beyond =
+        textFile(folder, "beyond.txt", own + std::to_string(past) + " 560 -1000\n");
+    const Result r = runCommand(
+        {"--workdir", workdir, "--match", beyond.string(), "--top", "1", defaultFile.string()});
+    EXPECT_EQ(r.status, curvecmd::exitOk) << r.err;
+    EXPECT_THAT(r.out, ::testing::Not(HasSubstr("compression,1,C3,S2,10,30")));
+    const std::vector<std::string> errors = splitLines(r.err);
+    ASSERT_GE(errors.size(), 1u);
+    EXPECT_THAT(errors[0], ::testing::MatchesRegex(
+                               "kavplm-curve: [0-9,]+ of 24,300 compression combinations stop "
+                               "below [0-9.]+ inches/s \\(the farthest reaches ([0-9.]+)\\); "
+                               "--range 0:([0-9.]+) ranks them"));
+    EXPECT_THAT(errors[0], HasSubstr(" stop below " + messageNumber(past) + " inches/s"));
+    const std::string range = errors[0].substr(
+        errors[0].find("--range ") + 8, errors[0].find(" ranks") - errors[0].find("--range ") - 8);
+    const double reach = std::stod(range.substr(2));
+    EXPECT_GE(reach, end);
+    EXPECT_LT(reach, past);
+    const Result again = runCommand({"--workdir", workdir, "--match", beyond.string(), "--top", "1",
+                                     "--range", range, defaultFile.string()});
+    EXPECT_EQ(again.status, curvecmd::exitOk) << again.err;
+    EXPECT_THAT(again.out, HasSubstr("compression,1,C3,S2,10,30,0,0\n"));
+
+    // Beyond every curve: the header alone, a line per branch and the status that says so.
+    const fs::path far = textFile(folder, "far.txt", own + "40 560 -1000\n");
+    const Result none = runCommand(
+        {"--workdir", workdir, "--match", far.string(), "--top", "1", defaultFile.string()});
+    EXPECT_EQ(none.status, curvecmd::exitNothingRanked);
+    EXPECT_EQ(none.out, "branch,rank,valve,spring,hs,ls,rms,max_difference\n");
+    const std::vector<std::string> lines = splitLines(none.err);
+    ASSERT_EQ(lines.size(), 2u) << none.err;
+    EXPECT_THAT(lines[0], StartsWith("kavplm-curve: 24,300 of 24,300 compression combinations "
+                                     "stop below 40 inches/s (the farthest reaches "));
+    EXPECT_THAT(lines[1], StartsWith("kavplm-curve: 24,300 of 24,300 rebound combinations "
+                                     "stop below 40 inches/s (the farthest reaches "));
+}
+
+TEST_F(CurveCommand, MatchRefusesATargetItCannotRankTruly) {
+    const struct {
+        std::string what;
+        std::string table;
+        int row;  // the row named before the message; 0: none
+        std::string message;
+        std::string absent;
+    } cases[] = {
+        {"decimal commas", "0,250\t34,42799\t-8,78597\n1,000\t60,5\t-20,25\n", 0,
+         " has 6 numbers per row; the set-up finder takes exactly three: velocity, compression "
+         "force and rebound force at the wheel. The numbers look written with decimal commas "
+         "(\"0,250\"), and a comma separates numbers: write a decimal point instead.",
+         "Row"},
+        {"four numbers", "1 70 -90 4\n2 120 -160 4\n", 0, " has 4 numbers per row",
+         "decimal commas"},
+        {"two numbers", "1, 70\n2, 120\n", 0, " has 2 numbers per row", "decimal commas"},
+        {"negative velocity", "1 70 -90\n-2 120 -160\n", 2,
+         ": the velocity -2 is negative; velocities are 0 or more in both branches, as plotted.",
+         ""},
+        {"positive rebound force", "1 70 -90\n2 120 160\n", 2,
+         ": the rebound force 160 is positive; rebound forces are negative, as plotted.", ""},
+        {"negative compression force", "1 -70 -90\n", 1,
+         ": the compression force -70 is negative; compression forces are positive, as plotted.",
+         ""},
+        {"force beyond any score", "1 70 -90\n2 1e200 -160\n", 2,
+         ": the compression force 1e+200 is beyond any damper; target numbers are at most 1e150 "
+         "in size.",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = textFile(folder, "target.txt", c.table);
+        const Result r =
+            runCommand({"--workdir", workdir, "--match", file.string(), defaultFile.string()});
+        EXPECT_EQ(r.status, curvecmd::exitFailure);
+        EXPECT_EQ(r.out, "");
+        const std::string named = c.row == 0 ? "kavplm-curve: The target file " + file.string()
+                                             : "kavplm-curve: Row " + std::to_string(c.row) +
+                                                   " of the target file " + file.string();
+        EXPECT_EQ(r.err.substr(0, named.size() + c.message.size()), named + c.message);
+        if (!c.absent.empty()) {
+            EXPECT_THAT(r.err, ::testing::Not(HasSubstr(c.absent)));
+        }
+    }
+    // A motion ratio that puts the curves at the wheel out of reach of any score.
+    const mat::Value hugeRatio = mat::Value::text("1e300");
+    const fs::path hugeRatioFile = alteredSetup(folder.path(), "mrstr", &hugeRatio);
+    const fs::path own = defaultCurveTable(folder);
+    const Result r =
+        runCommand({"--workdir", workdir, "--match", own.string(), hugeRatioFile.string()});
+    EXPECT_EQ(r.status, curvecmd::exitFailure);
+    EXPECT_EQ(r.out, "");
+    EXPECT_THAT(r.err,
+                HasSubstr("The motion ratio \"1e300\" with the piston \"36\" and the shafts"));
+    EXPECT_THAT(r.err, HasSubstr("scale the curves at the wheel by 3.93701e+301, beyond the sizes "
+                                 "a curve is computed with (0, or 1e-150 to 1e150)."));
 }
 
 TEST_F(CurveCommand, MatchErrorsSayWhatIsWrongAndPrintNothing) {

@@ -1,9 +1,11 @@
 #include "actions/curve_plotting.h"
 #include "actions/units_in_force.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "core/analysis/damping_ratio.h"
 #include "core/display/curve_colours.h"
 #include "core/error.h"
 #include "core/synthesis/dynamometer_run.h"
@@ -22,6 +24,8 @@ using platform::TextStyle;
 const LineSpec blankLine = LineSpec::parse("w");
 const LineSpec importLine = LineSpec::parse("b--");
 const LineSpec roehrigLine = LineSpec::parse("k--");
+// The car's target forces: reference lines, dashed in dark grey beside the black dashed run.
+const LineSpec carTargetLine{{0.35, 0.35, 0.35}, platform::LineStyle::Dashed};
 
 platform::Rgb colourOf(int curve) {
     const CurveColour& c = linjetyp[std::size_t(curve - 1)];
@@ -98,6 +102,42 @@ void drawLegend(platform::Axes& legend, const std::vector<CurveRecord>& plotdata
     }
 }
 
+Vector velocitiesOf(const std::vector<TargetPoint>& points) {
+    Vector v;
+    for (const TargetPoint& p : points) {
+        v.push_back(p.velocity);
+    }
+    return v;
+}
+
+Vector forcesOf(const std::vector<TargetPoint>& points) {
+    Vector f;
+    for (const TargetPoint& p : points) {
+        f.push_back(p.force);
+    }
+    return f;
+}
+
+// The car corner's bump and rebound target forces up to vmax, with a legend entry below the
+// curves' entries: reference lines, not curves of the overlay list.
+void drawCarTarget(const SharedState& s, platform::Axes& axes, platform::Axes& legend,
+                   UnitSystem system, const TypedLimits& limits, int counter) {
+    const CornerModel corner = cornerModel(s.car->car, s.carCorner);
+    const QString name = QString("Car target ") + cornerName(s.carCorner);
+    axes.hold(true);
+    for (DamperBranch branch : {DamperBranch::compression, DamperBranch::rebound}) {
+        const std::vector<TargetPoint> line =
+            targetForceLine(corner, branch, system, std::max(limits.xmax, 0.0));
+        axes.plot(velocitiesOf(line), forcesOf(line), carTargetLine, name);
+    }
+    const double y = legendHeight(counter);
+    legend.hold(true);
+    legend.plot({0.02, 0.08}, {y, y}, carTargetLine);
+    legend.text(0.1, y, name, legendLineStyle());
+    legend.setLimits(0, 1, 0, 1);
+    legend.setAxesVisible(false);
+}
+
 }  // namespace
 
 TypedLimits typedLimits(const platform::Controls& controls) {
@@ -147,6 +187,9 @@ void plotfunctionmk2(ActionContext& context, const std::vector<CurveRecord>& plo
     plothandle.setGrid(true);
 
     drawLegend(IDhandle, plotdata, counter);
+    if (context.state.showCarTarget && context.state.car) {
+        drawCarTarget(context.state, plothandle, IDhandle, system, limits, counter);
+    }
 
     if (held.holdimport) {
         drawImport(plothandle, import);

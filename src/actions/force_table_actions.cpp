@@ -1,4 +1,5 @@
 #include <QPointer>
+#include <string>
 #include <utility>
 
 #include "actions/processor.h"
@@ -18,12 +19,28 @@ ForceTable shownTable(const ActionContext& context) {
     return forceTable(context.state.plotdata, context.state.counter, system);
 }
 
+// The damping ratios of `table` on the car's chosen corner, none without a car.
+void showTable(const ActionContext& context, ForceTableView& view, ForceTable table) {
+    const SharedState& s = context.state;
+    if (s.car) {
+        const CornerModel corner = cornerModel(s.car->car, s.carCorner);
+        view.setRatios(forceTableRatioCells(table, corner, s.carCorner, "\n"),
+                       std::string("Damping ratios on corner ") + cornerName(s.carCorner) +
+                           " of the car: the force at the wheel over critical damping times "
+                           "the velocity, at the velocities of the force columns. An empty "
+                           "cell: the curve does not reach that velocity.");
+    } else {
+        view.setRatios(std::nullopt, "");
+    }
+    view.setTable(std::move(table));
+}
+
 platform::Figure* newForceTableWindow(const ActionContext& context) {
     platform::Figure* window = forceTableWindow(context.ui, context.state.path / "data");
     const QPointer<ForceTableView> view = &forceTableViewOf(*window);
     followActions(context.processor, *window, [view](ActionContext& c) {
         if (view) {
-            view->setTable(shownTable(c));
+            showTable(c, *view, shownTable(c));
         }
     });
     return window;
@@ -38,7 +55,7 @@ void forceTable(ActionContext& context) {
     if (window == nullptr) {
         window = &context.figures.keep(forceTableTitle, newForceTableWindow(context));
     }
-    forceTableViewOf(*window).setTable(std::move(table));
+    showTable(context, forceTableViewOf(*window), std::move(table));
     window->toFront();
 }
 

@@ -60,6 +60,9 @@ struct NamedWindowCommand {
 const std::array namedWindowCommands = {
     NamedWindowCommand{{"forcetable", "Force Table...", nullptr}, windowCommands::forceTable},
     NamedWindowCommand{{"setupfinder", "Find Set-up...", "Ctrl+F"}, windowCommands::setupFinder},
+    NamedWindowCommand{{"car", "Car...", "Ctrl+Shift+C"}, windowCommands::car},
+    NamedWindowCommand{{"cartarget", "Show Car Target", nullptr}, windowCommands::showCarTarget},
+    NamedWindowCommand{{"dampingratio", "Damping Ratio...", nullptr}, windowCommands::dampingRatio},
 };
 // clang-format on
 

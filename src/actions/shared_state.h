@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/formats/car_file.h"
 #include "core/formats/setup_file.h"
 #include "core/formats/text_table.h"
 #include "core/numeric.h"
@@ -130,6 +131,15 @@ struct SharedState {
     Shared<std::filesystem::path> directory{"directory", "No action has run yet"};
     std::filesystem::path pn;
     Shared<std::string> fn{"fn", "No file has been chosen yet"};
+
+    // The car of the window "Car": none until New or Open...; its text keeps the keys of the
+    // file it was read from for a save. `carFile`: where it was read or saved last (empty for a
+    // new car). `carCorner`: the corner whose damping the target lines and the damping-ratio
+    // view show. `showCarTarget`: window 2 draws that corner's target forces.
+    std::optional<CarFile> car;
+    std::filesystem::path carFile;
+    Corner carCorner = Corner::LF;
+    bool showCarTarget = false;
 
     // The curve record `number` (from 1). Throws when it is not stored.
     const CurveRecord& curve(int number) const;

@@ -59,7 +59,8 @@ void clear(ActionContext& context) {
     const bool keepFirst = !clearall && !s.plotdata.empty();
     s.counter = keepFirst ? 2 : 1;
     resetPlotWindows(context, limits);
-    if (keepFirst) {
+    // The car's target lines are no curve: they stay when every curve goes.
+    if (keepFirst || (s.showCarTarget && s.car)) {
         redrawStoredCurves(context);
     }
     heldCurveRedraw(context, held);

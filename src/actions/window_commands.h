@@ -22,4 +22,19 @@ void forceTable(ActionContext& context);
 // Its typed table follows the unit buttons while it is open.
 void setupFinder(ActionContext& context);
 
+// "car" ("Car..." in window 2's menu, Ctrl+Shift+C in the main window): the one window "Car",
+// showing the car of the shared state (none until New or Open...) in the units the unit
+// buttons show, following them while it is open. Its New, Open... and Save... and its typed
+// fields change the shared car; a changed car or corner redraws what shows it as Rescale does.
+void car(ActionContext& context);
+
+// "cartarget" ("Show Car Target" in window 2's menu): switches window 2's target lines of the
+// car's chosen corner on or off and redraws window 2. With no car open it refuses.
+void showCarTarget(ActionContext& context);
+
+// "dampingratio" ("Damping Ratio..." in window 2's menu): the window "Damping Ratio", the
+// damping ratio of every stored curve on the car's chosen corner with its target. It follows
+// every action while it is open. With no car open it refuses.
+void dampingRatio(ActionContext& context);
+
 }  // namespace kav::windowCommands

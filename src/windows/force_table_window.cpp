@@ -1,5 +1,6 @@
 #include "windows/force_table_window.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -65,6 +66,9 @@ ForceTableView::ForceTableView(platform::UserInterface& ui, std::filesystem::pat
     chooser_ = new QComboBox;
     chooser_->setObjectName("baseline");
     chooser_->setMinimumContentsLength(8);
+    ratioBox_ = new QCheckBox("Damping ratios");
+    ratioBox_->setObjectName("ratios");
+    ratioBox_->setEnabled(false);
     QPushButton* copyButton = button("Copy", "copy");
     QPushButton* saveButton = button("Save CSV...", "saveCsv");
     grid_ = emptyGrid();
@@ -72,6 +76,7 @@ ForceTableView::ForceTableView(platform::UserInterface& ui, std::filesystem::pat
     auto* controls = new QHBoxLayout;
     controls->addWidget(new QLabel("Baseline curve:"));
     controls->addWidget(chooser_);
+    controls->addWidget(ratioBox_);
     controls->addStretch();
     controls->addWidget(copyButton);
     controls->addWidget(saveButton);
@@ -82,6 +87,7 @@ ForceTableView::ForceTableView(platform::UserInterface& ui, std::filesystem::pat
 
     connect(chooser_, &QComboBox::activated, this,
             [this](int index) { chooseBaseline(chooser_->itemData(index).toInt()); });
+    connect(ratioBox_, &QCheckBox::toggled, this, [this] { fillTable(); });
     connect(copyButton, &QPushButton::clicked, this, [this] { copy(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { saveCsv(); });
     setTable(ForceTable{});
@@ -94,6 +100,16 @@ void ForceTableView::setTable(ForceTable table) {
     }
     fillBaselineChooser();
     fillTable();
+}
+
+void ForceTableView::setRatios(std::optional<ForceTableCells> cells, std::string note) {
+    ratios_ = std::move(cells);
+    ratioNote_ = std::move(note);
+    ratioBox_->setEnabled(ratios_.has_value());
+}
+
+bool ForceTableView::showsRatios() const {
+    return ratios_ && ratioBox_->isChecked();
 }
 
 void ForceTableView::chooseBaseline(int number) {
@@ -112,8 +128,9 @@ void ForceTableView::fillBaselineChooser() {
 }
 
 void ForceTableView::fillTable() {
-    note_->setText(qtext(forceTableNote(table_, baseline_)));
-    const ForceTableCells cells = forceTableCells(table_, baseline_, "\n");
+    const bool ratios = showsRatios();
+    note_->setText(qtext(ratios ? ratioNote_ : forceTableNote(table_, baseline_)));
+    const ForceTableCells cells = ratios ? *ratios_ : forceTableCells(table_, baseline_, "\n");
     // Filled in place and shown once: the table follows every action, so it must be quick.
     grid_->setUpdatesEnabled(false);
     setHeader(cells.header);

@@ -7,11 +7,14 @@
 #include <QStringList>
 #include <QWidget>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "core/analysis/force_table.h"
 #include "platform/figure.h"
 #include "platform/user_interface.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QTableWidget;
@@ -33,6 +36,12 @@ public:
     // goes back to the first curve when it is not.
     void setTable(ForceTable table);
     const ForceTable& table() const { return table_; }
+    // The damping ratios of the table's forces on a corner of the car, with what they are,
+    // or none when no car is open. The box "Damping ratios" ("ratios") shows them in place of
+    // the forces; it is greyed out without a car. Copy and Save CSV... keep the forces. Shown
+    // with the next setTable, which the ratios must be of.
+    void setRatios(std::optional<ForceTableCells> cells, std::string note);
+    bool showsRatios() const;
     int baseline() const { return baseline_; }
 
     // The table as tab-separated text on the clipboard.
@@ -56,6 +65,9 @@ private:
     int baseline_ = 1;
     QLabel* note_ = nullptr;
     QComboBox* chooser_ = nullptr;
+    QCheckBox* ratioBox_ = nullptr;
+    std::optional<ForceTableCells> ratios_;
+    std::string ratioNote_;
     QTableWidget* grid_ = nullptr;
 };
 

@@ -21,6 +21,7 @@
 #include "mouse.h"
 #include "poppler.h"
 #include "program.h"
+#include "windows/car_window.h"
 #include "windows/force_table_window.h"
 #include "windows/setup_finder_window.h"
 
@@ -82,7 +83,9 @@ TEST(PlotMenu, EveryPlotOfWindowsTwoToFourHasItAndWindowTwoOpensTheTables) {
             QMenu* menu = menuOf(*p.window(w.window).axes(tag));
             ASSERT_NE(menu, nullptr) << tag;
             const QStringList wanted =
-                w.window == 2 ? own + QStringList{"Force Table...", "Find Set-up..."} : own;
+                w.window == 2 ? own + QStringList{"Force Table...", "Find Set-up...", "Car...",
+                                                  "Show Car Target", "Damping Ratio..."}
+                              : own;
             EXPECT_EQ(entriesOf(*menu), wanted) << tag;
             menu->close();
         }
@@ -113,8 +116,9 @@ TEST(PlotMenu, AWindowThatCannotOpenIsReportedOnceAndOpensNothing) {
     QWidget* metric = p.window(1).findChild<QWidget*>("SIUnits");
     metric->setObjectName("lost");
     platform::Axes& plot = *p.window(2).axes("plotwindow");
-    for (const auto& [entry, window] : {std::pair{"Force Table...", forceTableTitle},
-                                        std::pair{"Find Set-up...", setupFinderTitle}}) {
+    for (const auto& [entry, window] :
+         {std::pair{"Force Table...", forceTableTitle},
+          std::pair{"Find Set-up...", setupFinderTitle}, std::pair{"Car...", carTitle}}) {
         p.ui.errors.clear();
         choose(plot, entry);
         EXPECT_EQ(p.ui.errors,

@@ -110,4 +110,10 @@ RatioLine targetRatioLine(const CornerModel& corner, DamperBranch branch, UnitSy
     return line;
 }
 
+double ratioAxisTop(const CornerModel& corner) {
+    const DampingTargets& t = corner.targets;
+    const double largest = std::max({t.bump.low, t.bump.high, t.rebound.low, t.rebound.high});
+    return std::max(1.0, 1.5 * largest);
+}
+
 }  // namespace kav

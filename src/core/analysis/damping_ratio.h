@@ -61,4 +61,9 @@ std::vector<TargetPoint> targetForceLine(const CornerModel& corner, DamperBranch
 RatioLine targetRatioLine(const CornerModel& corner, DamperBranch branch, UnitSystem display,
                           double maxVelocity, std::size_t count = 200);
 
+// The top of the damping-ratio axis: half as much again as the corner's largest target ratio,
+// and at least 1 (critical damping), so that the target lies in the lower two thirds and the
+// ratios near rest, which grow without bound as the velocity nears 0, do not squash it.
+double ratioAxisTop(const CornerModel& corner);
+
 }  // namespace kav

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -305,11 +306,25 @@ public:
         if (row.shortcut != nullptr) {
             addShortcut(w, row);
         }
-        window_.place(w, row.rect, row.units);
+        window_.place(w, wholeText(w, row), row.units);
         w->setVisible(!row.hidden);
     }
 
 private:
+    // The control's place, a push button widened to the right where its text with the style's
+    // padding and border is wider than the place ("Setting" in Arial 8 needs more than 40
+    // pixels): a button shows its text whole.
+    static Rect wholeText(QWidget* w, const ControlSpec& row) {
+        Rect rect = row.rect;
+        if (const auto* b = qobject_cast<QPushButton*>(w);
+            b != nullptr && row.units == Units::Pixels) {
+            const int padding = 2 * (3 + 1);
+            rect.width = std::max(rect.width,
+                                  double(b->fontMetrics().horizontalAdvance(b->text()) + padding));
+        }
+        return rect;
+    }
+
     QWidget* create(const ControlSpec& row) {
         switch (row.kind) {
             case Kind::PushButton:
@@ -479,6 +494,8 @@ platform::Figure* kavplm_interface_v20ct(platform::Figures& figures,
     for (const ControlSpec& row : controls) {
         builder.build(row);
     }
+    // "Setting" reaches past the window's 388 pixels: the window holds it whole.
+    window->widenToContents();
     platform::settleControls(*window);
     return window;
 }

@@ -51,9 +51,14 @@ namespace kav {
 std::string screenSetupKey(const std::vector<ScreenBox>& screens) {
     std::string key;
     for (const ScreenBox& s : screens) {
-        key += (key.empty() ? "" : "+") + std::to_string(s.width) + "x" + std::to_string(s.height);
+        if (!key.empty()) {
+            key += '+';
+        }
+        key += std::to_string(s.width);
+        key += 'x';
+        key += std::to_string(s.height);
     }
-    return key.empty() ? "none" : key;
+    return key.empty() ? std::string("none") : key;
 }
 
 ScreenBox withFrame(ScreenBox client, FrameSize frame) {

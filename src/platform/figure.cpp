@@ -227,23 +227,17 @@ void Figure::setResizable(bool resizable) {
     }
 }
 
-void Figure::widenToContents() {
-    int right = width();
-    for (const Placed& p : placed_) {
-        if (p.widget && p.units != Units::Normalized) {
-            right = std::max(right, widgetGeometry(p).right() + 1);
-        }
-    }
-    if (right == width()) {
+void Figure::widenTo(int width) {
+    if (width <= this->width()) {
         return;
     }
     if (wanted_) {
-        wanted_->width = right;
+        wanted_->width = width;
     }
     if (resizable_) {
-        resize(right, height());
+        resize(width, height());
     } else {
-        setFixedSize(right, height());
+        setFixedSize(width, height());
     }
 }
 

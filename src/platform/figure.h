@@ -68,9 +68,8 @@ public:
     // available area; showing fits it to the screen in the same way.
     void setScreenSizeAtTopLeft(QSize size, int margin);
     void setResizable(bool resizable);
-    // Widens the window's own size to hold every child placed in pixels or points whole,
-    // when one reaches past its right edge.
-    void widenToContents();
+    // Widens the window's own size to `width` pixels when it is narrower.
+    void widenTo(int width);
     // The size the window was given, before it was fitted to the screen.
     QSize ownSize() const { return wanted_ ? QSize(wanted_->width, wanted_->height) : size(); }
     bool resizable() const { return resizable_; }

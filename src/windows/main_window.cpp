@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 
 #include "core/synthesis/setup_controls.h"
@@ -306,8 +307,12 @@ public:
         if (row.shortcut != nullptr) {
             addShortcut(w, row);
         }
-        window_.place(w, wholeText(w, row), row.units);
+        const Rect rect = wholeText(w, row);
+        window_.place(w, rect, row.units);
         w->setVisible(!row.hidden);
+        if (row.kind == Kind::PushButton && !row.hidden && row.units == Units::Pixels) {
+            buttonsRight_ = std::max(buttonsRight_, int(std::lround(rect.left + rect.width)));
+        }
     }
 
 private:
@@ -475,6 +480,11 @@ private:
     platform::Figure& window_;
     const platform::LayoutFile& layout_;
     ActionSink sink_;
+    int buttonsRight_ = 0;
+
+public:
+    // The right edge of the rightmost button shown, in pixels.
+    int buttonsRight() const { return buttonsRight_; }
 };
 
 }  // namespace
@@ -495,7 +505,7 @@ platform::Figure* kavplm_interface_v20ct(platform::Figures& figures,
         builder.build(row);
     }
     // "Setting" reaches past the window's 388 pixels: the window holds it whole.
-    window->widenToContents();
+    window->widenTo(builder.buttonsRight());
     platform::settleControls(*window);
     return window;
 }

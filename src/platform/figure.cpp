@@ -115,8 +115,10 @@ void Figure::fitToScreen() {
         target.width = std::max(target.width, least.width());
         target.height = std::max(target.height, least.height());
     }
-    const WindowPlacement placement = fitWindow(target, frameNow, available, resizable_,
-                                                style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    // One pixel more than the scroll bar: at a fractional display scale the bar rounds up.
+    const WindowPlacement placement =
+        fitWindow(target, frameNow, available, resizable_,
+                  style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 1);
     if (placement.scroll && scroll_ == nullptr) {
         startScrolling();
     }

@@ -69,6 +69,8 @@ void clear(ActionContext& context) {
 }
 
 void exit(ActionContext& context) {
+    // The next run opens the windows where the engineer left them.
+    context.figures.saveLayout();
     // This is what closing the main window runs; closing it here must not run it again.
     if (platform::Figure* main = context.figures.figure(mainWindow)) {
         main->setCloseAction(nullptr);

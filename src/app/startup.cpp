@@ -73,6 +73,11 @@ void wireWindowCommands(platform::Figures& figures, const WindowCommandWiring& w
         platform::installPlotMenu(*figures.figure(number), *wiring.ui, folder);
     }
     platform::addPlotMenuEntries(*figures.figure(comparisonWindow), std::move(entries));
+    for (const int number : {comparisonWindow, leftTurnWindow, rightTurnWindow}) {
+        platform::addPlotMenuEntries(
+            *figures.figure(number),
+            {{platform::resetWindowLayoutEntry, [&figures] { figures.resetLayout(); }}});
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSettings>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -106,12 +107,30 @@ void Figure::fitToScreen() {
     }
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     const QRect a = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+    const FrameSize frameNow = framed(fittedFrame_) ? fittedFrame_ : lastKnownFrame;
+    const ScreenBox available{a.left(), a.top(), a.width(), a.height()};
+    ScreenBox target = placer_ ? placer_(*wanted_, frameNow, available) : *wanted_;
+    // Never narrower than the window's layout allows: the window system would not make it so.
+    if (const QSize least = minimumSizeHint(); least.isValid()) {
+        target.width = std::max(target.width, least.width());
+        target.height = std::max(target.height, least.height());
+    }
+    // One pixel more than the scroll bar: at a fractional display scale the bar rounds up.
     const WindowPlacement placement =
-        fitWindow(*wanted_, framed(fittedFrame_) ? fittedFrame_ : lastKnownFrame,
-                  {a.left(), a.top(), a.width(), a.height()}, resizable_,
-                  style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+        fitWindow(target, frameNow, available, resizable_,
+                  style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 1);
     if (placement.scroll && scroll_ == nullptr) {
         startScrolling();
+    }
+    if (scroll_ != nullptr) {
+        // A bar only across what does not fit: at a fractional display scale the client area
+        // can come out a fraction of a pixel narrower than the contents it was made to hold.
+        const int roomWidth = available.width - frameNow.left - frameNow.right;
+        const int roomHeight = available.height - frameNow.top - frameNow.bottom;
+        scroll_->setHorizontalScrollBarPolicy(target.width > roomWidth ? Qt::ScrollBarAsNeeded
+                                                                       : Qt::ScrollBarAlwaysOff);
+        scroll_->setVerticalScrollBarPolicy(target.height > roomHeight ? Qt::ScrollBarAsNeeded
+                                                                       : Qt::ScrollBarAlwaysOff);
     }
     const ScreenBox& c = placement.client;
     if (!resizable_) {
@@ -119,6 +138,22 @@ void Figure::fitToScreen() {
     }
     setGeometry(c.left, c.top, c.width, c.height);
     fitting_ = false;
+}
+
+void Figure::refit() {
+    if (isVisible()) {
+        fitToScreen();
+    }
+}
+
+ScreenBox Figure::clientBox() const {
+    const QRect g = geometry();
+    return {g.x(), g.y(), g.width(), g.height()};
+}
+
+ScreenBox Figure::frameBox() const {
+    const QRect g = frameGeometry();
+    return {g.x(), g.y(), g.width(), g.height()};
 }
 
 void Figure::startScrolling() {
@@ -194,6 +229,20 @@ void Figure::setResizable(bool resizable) {
     }
 }
 
+void Figure::widenTo(int width) {
+    if (width <= this->width()) {
+        return;
+    }
+    if (wanted_) {
+        wanted_->width = width;
+    }
+    if (resizable_) {
+        resize(width, height());
+    } else {
+        setFixedSize(width, height());
+    }
+}
+
 QRect Figure::pixelGeometry(const Rect& r, Units units) const {
     double sx = 1.0;
     double sy = 1.0;
@@ -259,6 +308,7 @@ void Figure::setZoom(bool on) {
 }
 
 void Figure::closeEvent(QCloseEvent* event) {
+    Q_EMIT closing();
     // Taken before it runs: the action may close this window itself.
     if (const std::function<void()> action = std::exchange(closeAction_, nullptr)) {
         action();
@@ -289,6 +339,10 @@ Figure* Figures::create(const QString& title) {
     auto* figure = new Figure(title);
     figures_.push_back(figure);
     figure->setNumber(int(figures_.size()));
+    figure->setPlacer([this, figure, key = std::to_string(figure->number())](
+                          ScreenBox described, FrameSize frame, ScreenBox available) {
+        return placeOf(key, *figure, described, frame, available);
+    });
     current_ = figure->number();
     return figure;
 }
@@ -327,6 +381,14 @@ Figure& Figures::keep(std::string_view name, Figure* window) {
         kept.open->close();
     }
     kept.open = window;
+    window->setPlacer([this, window, key = std::string(name)](ScreenBox described, FrameSize frame,
+                                                              ScreenBox available) {
+        return placeOf(key, *window, described, frame, available);
+    });
+    QObject::connect(window, &Figure::closing, window, [this, window, key = std::string(name)] {
+        named_[key].lastPlace = window->clientBox();
+    });
+    window->refit();
     return *window;
 }
 
@@ -340,6 +402,7 @@ void Figures::settle() {
     while (!deadline.hasExpired() && !std::all_of(figures_.begin(), figures_.end(), onScreen)) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
+    arrange();
     QCoreApplication::processEvents();
     if (current_ != 0) {
         makeCurrent(current_);
@@ -350,6 +413,128 @@ void Figures::close(int number) {
     if (Figure* f = figure(number); f != nullptr && f->isVisible()) {
         f->close();
     }
+}
+
+namespace {
+
+// A window beside the main window narrower than this would show too little of a plot: such
+// windows keep their described place.
+constexpr int minimumWidthBeside = 240;
+
+QString settingsKey(const std::string& key) {
+    return QString::fromStdString(key).replace('/', '_');
+}
+
+// The group of the settings that holds the windows' places on the screens in use now.
+QString layoutGroup() {
+    std::vector<ScreenBox> screens;
+    for (const QScreen* s : QGuiApplication::screens()) {
+        screens.push_back({0, 0, s->geometry().width(), s->geometry().height()});
+    }
+    return "window-places/" + QString::fromStdString(screenSetupKey(screens));
+}
+
+// The program's settings: on Linux kavplm/kavplm.conf in the XDG config folder.
+constexpr const char* settingsOrganisation = "kavplm";
+constexpr const char* settingsApplication = "kavplm";
+
+}  // namespace
+
+const std::map<std::string, ScreenBox>& Figures::remembered() {
+    if (!remembered_) {
+        remembered_.emplace();
+        QSettings settings(settingsOrganisation, settingsApplication);
+        settings.beginGroup(layoutGroup());
+        for (const QString& key : settings.childKeys()) {
+            const QRect r = settings.value(key).toRect();
+            if (r.isValid()) {
+                (*remembered_)[key.toStdString()] = {r.x(), r.y(), r.width(), r.height()};
+            }
+        }
+    }
+    return *remembered_;
+}
+
+ScreenBox Figures::placeOf(const std::string& key, const Figure& window, ScreenBox described,
+                           FrameSize frame, ScreenBox available) {
+    std::optional<ScreenBox> placed;
+    if (const auto it = named_.find(key); it != named_.end() && it->second.lastPlace) {
+        placed = it->second.lastPlace;
+    } else if (const auto r = remembered().find(settingsKey(key).toStdString());
+               r != remembered().end()) {
+        placed = r->second;
+    }
+    if (placed && contains(available, withFrame(*placed, frame))) {
+        // A window of fixed size keeps its size; its place is the user's.
+        return window.resizable()
+                   ? *placed
+                   : ScreenBox{placed->left, placed->top, described.width, described.height};
+    }
+    return ruledPlace(window, described, frame, available);
+}
+
+ScreenBox Figures::ruledPlace(const Figure& window, ScreenBox described, FrameSize frame,
+                              ScreenBox available) const {
+    const Figure* main = figure(1);
+    if (main == nullptr || main == &window || !main->isVisible()) {
+        return described;
+    }
+    int index = 0;
+    int count = 1;
+    if (window.number() != 0) {
+        count = 0;
+        for (const Figure* f : figures_) {
+            if (f != main && f->describedPlace() == described) {
+                index = f == &window ? count : index;
+                ++count;
+            }
+        }
+    }
+    return placeBesideMain(described, index, count, frame,
+                           {main->frameBox(), available, minimumWidthBeside});
+}
+
+void Figures::arrange() {
+    for (Figure* f : figures_) {
+        f->refit();
+    }
+    for (auto& [name, window] : named_) {
+        if (window.open) {
+            window.open->refit();
+        }
+    }
+}
+
+void Figures::resetLayout() {
+    remembered_.emplace();
+    for (auto& [name, window] : named_) {
+        window.lastPlace.reset();
+    }
+    QSettings settings(settingsOrganisation, settingsApplication);
+    settings.remove(layoutGroup());
+    arrange();
+}
+
+void Figures::saveLayout() const {
+    QSettings settings(settingsOrganisation, settingsApplication);
+    settings.beginGroup(layoutGroup());
+    const auto keep = [&settings](const std::string& key, ScreenBox b) {
+        settings.setValue(settingsKey(key), QRect(b.left, b.top, b.width, b.height));
+    };
+    for (const Figure* f : figures_) {
+        if (f->isVisible()) {
+            keep(std::to_string(f->number()), f->clientBox());
+        }
+    }
+    for (const auto& [name, window] : named_) {
+        if (window.open && window.open->isVisible()) {
+            keep(name, window.open->clientBox());
+        } else if (window.lastPlace) {
+            keep(name, *window.lastPlace);
+        }
+    }
+    settings.endGroup();
+    settings.sync();
 }
 
 }  // namespace kav::platform

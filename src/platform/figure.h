@@ -68,8 +68,26 @@ public:
     // available area; showing fits it to the screen in the same way.
     void setScreenSizeAtTopLeft(QSize size, int margin);
     void setResizable(bool resizable);
+    // Widens the window's own size to `width` pixels when it is narrower.
+    void widenTo(int width);
     // The size the window was given, before it was fitted to the screen.
     QSize ownSize() const { return wanted_ ? QSize(wanted_->width, wanted_->height) : size(); }
+    bool resizable() const { return resizable_; }
+    // The place the window was given, before it was fitted to the screen; none when it was
+    // given none.
+    std::optional<ScreenBox> describedPlace() const { return wanted_; }
+    // Where the window goes, asked each time it is fitted to the screen (shown, framed by the
+    // window manager, arranged again): from its described place, its frame and the screen's
+    // available area. Without one it goes to its described place.
+    using Placer =
+        std::function<ScreenBox(ScreenBox described, FrameSize frame, ScreenBox available)>;
+    void setPlacer(Placer placer) { placer_ = std::move(placer); }
+    // Fits the window to the screen again where its placer puts it now; a window not yet
+    // shown is fitted when it is shown.
+    void refit();
+    // The client area and the whole window with its frame, on the screen.
+    ScreenBox clientBox() const;
+    ScreenBox frameBox() const;
     // True when the contents are larger than the screen allows and scroll in the window.
     bool scrolls() const { return scroll_ != nullptr; }
     // Scrolls the contents so that `child` is in view; nothing to do when they do not scroll.
@@ -98,6 +116,10 @@ public:
     // window ends the program this way as its EXIT button does. Empty: closing only closes.
     void setCloseAction(std::function<void()> action) { closeAction_ = std::move(action); }
 
+Q_SIGNALS:
+    // The window is being closed, by its title bar or otherwise; it is still where it was.
+    void closing();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -121,6 +143,7 @@ private:
 
     int number_ = 0;
     std::function<void()> closeAction_;
+    Placer placer_;
     Rgb background_;
     Colormap colormap_;
     PageSetup pageSetup_;
@@ -171,16 +194,41 @@ public:
     // number are deleted with the registry, before the numbered ones that may own them.
     Figure& keep(std::string_view name, Figure* window);
 
+    // Where the windows go. Window 1 is the main window. The other numbered windows, and
+    // the windows without a number, go beside it where their described places would lie under
+    // it; numbered windows described at the same place lie side by side when they fit, else
+    // offset so that every title bar shows. A window the user placed on this screen set-up
+    // before (see saveLayout) goes back there while that still lies inside the screen.
+    //
+    // Fits every window to the screen again where it goes now.
+    void arrange();
+    // Forgets where the user placed the windows, this run and in earlier ones, and puts every
+    // window where the rules place it.
+    void resetLayout();
+    // Remembers where every window is, and where the closed windows without a number were
+    // last, for this screen set-up: the next run restores them.
+    void saveLayout() const;
+
 private:
     // What is known of a window without a number by its name. The place for what outlives
     // the window, such as where the user left it, for when it opens again.
     struct NamedWindow {
         QPointer<Figure> open;
+        std::optional<ScreenBox> lastPlace;  // its client area when it was last closed
     };
+
+    ScreenBox placeOf(const std::string& key, const Figure& window, ScreenBox described,
+                      FrameSize frame, ScreenBox available);
+    ScreenBox ruledPlace(const Figure& window, ScreenBox described, FrameSize frame,
+                         ScreenBox available) const;
+    const std::map<std::string, ScreenBox>& remembered();
 
     std::vector<Figure*> figures_;
     int current_ = 0;
     std::map<std::string, NamedWindow, std::less<>> named_;
+    // Where the windows were when an earlier run ended on this screen set-up, by key (the
+    // window's number, or the name of a window without one); read when first needed.
+    std::optional<std::map<std::string, ScreenBox>> remembered_;
 };
 
 }  // namespace kav::platform

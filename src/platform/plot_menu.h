@@ -15,6 +15,10 @@
 
 namespace kav::platform {
 
+// The entry of every plot window's menu that puts all windows back where the placement rules
+// put them, forgetting where the user had placed them.
+inline constexpr const char* resetWindowLayoutEntry = "Reset Window Layout";
+
 struct MenuEntry {
     QString text;
     // May throw kav::Error, which is reported to the user. An entry without an action is shown

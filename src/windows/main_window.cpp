@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 
 #include "core/synthesis/setup_controls.h"
@@ -309,11 +311,29 @@ public:
         if (row.shortcut != nullptr) {
             addShortcut(w, row);
         }
-        window_.place(w, row.rect, row.units);
+        const Rect rect = wholeText(w, row);
+        window_.place(w, rect, row.units);
         w->setVisible(!row.hidden);
+        if (row.kind == Kind::PushButton && !row.hidden && row.units == Units::Pixels) {
+            buttonsRight_ = std::max(buttonsRight_, int(std::lround(rect.left + rect.width)));
+        }
     }
 
 private:
+    // The control's place, a push button widened to the right where its text with the style's
+    // padding and border is wider than the place ("Setting" in Arial 8 needs more than 40
+    // pixels): a button shows its text whole.
+    static Rect wholeText(QWidget* w, const ControlSpec& row) {
+        Rect rect = row.rect;
+        if (const auto* b = qobject_cast<QPushButton*>(w);
+            b != nullptr && row.units == Units::Pixels) {
+            const int padding = 2 * (3 + 1);
+            rect.width = std::max(rect.width,
+                                  double(b->fontMetrics().horizontalAdvance(b->text()) + padding));
+        }
+        return rect;
+    }
+
     QWidget* create(const ControlSpec& row) {
         switch (row.kind) {
             case Kind::PushButton:
@@ -464,6 +484,11 @@ private:
     platform::Figure& window_;
     const platform::LayoutFile& layout_;
     ActionSink sink_;
+    int buttonsRight_ = 0;
+
+public:
+    // The right edge of the rightmost button shown, in pixels.
+    int buttonsRight() const { return buttonsRight_; }
 };
 
 }  // namespace
@@ -483,6 +508,8 @@ platform::Figure* kavplm_interface_v20ct(platform::Figures& figures,
     for (const ControlSpec& row : controls) {
         builder.build(row);
     }
+    // "Setting" reaches past the window's 388 pixels: the window holds it whole.
+    window->widenTo(builder.buttonsRight());
     platform::settleControls(*window);
     return window;
 }

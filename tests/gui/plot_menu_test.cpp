@@ -83,9 +83,10 @@ TEST(PlotMenu, EveryPlotOfWindowsTwoToFourHasItAndWindowTwoOpensTheTables) {
             QMenu* menu = menuOf(*p.window(w.window).axes(tag));
             ASSERT_NE(menu, nullptr) << tag;
             const QStringList wanted =
-                w.window == 2 ? own + QStringList{"Force Table...", "Find Set-up...", "Car...",
-                                                  "Show Car Target", "Damping Ratio..."}
-                              : own;
+                (w.window == 2 ? own + QStringList{"Force Table...", "Find Set-up...", "Car...",
+                                                   "Show Car Target", "Damping Ratio..."}
+                               : own) +
+                QStringList{"Reset Window Layout"};
             EXPECT_EQ(entriesOf(*menu), wanted) << tag;
             menu->close();
         }

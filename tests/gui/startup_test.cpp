@@ -1,6 +1,7 @@
 // Start-up: the four windows, their controls and axes as the engineer first sees them.
 
 #include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 #include "app/startup.h"
 #include "core/error.h"
@@ -66,9 +68,17 @@ TEST(StartUp, MainWindowControlsHoldTheirInitialValues) {
 TEST(StartUp, ControlsSitWhereTheLayoutPutsThemFromTheBottomLeftCorner) {
     Program p;
     platform::Figure& main = p.window(1);
-    EXPECT_EQ(main.size(), QSize(388, 639));
     const auto* plot = main.findChild<QPushButton*>("Pushbutton1");
     ASSERT_NE(plot, nullptr);
+    // 388 x 639, widened to the right as far as "Setting" needs to show its text whole.
+    const QPushButton* setting = nullptr;
+    for (const QPushButton* b : main.findChildren<QPushButton*>()) {
+        setting = b->text() == "Setting" ? b : setting;
+    }
+    ASSERT_NE(setting, nullptr);
+    EXPECT_EQ(main.height(), 639);
+    EXPECT_EQ(main.width(), std::max(388, setting->geometry().right() + 1));
+    EXPECT_GT(setting->width(), setting->fontMetrics().horizontalAdvance("Setting"));
     // [136 245 53 17] from the bottom-left: the top edge is 639 - 245 - 17 = 377.
     QPushButton* plotButton = nullptr;
     for (QPushButton* b : main.findChildren<QPushButton*>()) {

@@ -11,7 +11,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <cmath>
 
@@ -116,6 +119,71 @@ TEST(Screen, TheWarningLiesInsideTheScreenAndTheKeysCloseIt) {
         if (!warning.isNull()) {
             warning->close();
         }
+    }
+}
+
+// The room the screen leaves beside the main window, on its wider side.
+int roomBesideTheMainWindow(const QWidget& main) {
+    const QRect available = main.screen()->availableGeometry();
+    const QRect frame = main.frameGeometry();
+    return std::max(available.right() - frame.right(), frame.left() - available.left());
+}
+
+// Where the screen leaves room for a plot beside the main window, the main window covers no
+// other window: the plot windows and the windows opened later go beside it. The turn windows
+// lie side by side or one title bar apart, so that both title bars show.
+TEST(Screen, TheMainWindowCoversNoOtherWindowWhereThereIsRoom) {
+    Program p;
+    settle(p);
+    platform::Figure& table = p.open("forcetable", forceTableTitle);
+    platform::Figure* finder = &p.open("setupfinder", setupFinderTitle);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(finder));
+    QTest::qWait(400);
+    saveScreenshot("layout");
+    const QRect main = p.window(1).frameGeometry();
+    if (roomBesideTheMainWindow(p.window(1)) >= 240) {
+        for (const QWidget* w :
+             {static_cast<QWidget*>(&p.window(2)), static_cast<QWidget*>(&p.window(3)),
+              static_cast<QWidget*>(&p.window(4)), static_cast<QWidget*>(&table),
+              static_cast<QWidget*>(finder)}) {
+            // A window whose controls need more than the room may reach over it.
+            const int frameWidth = w->frameGeometry().width() - w->width();
+            if (w->minimumSizeHint().width() + frameWidth <= roomBesideTheMainWindow(p.window(1))) {
+                EXPECT_FALSE(main.intersects(w->frameGeometry())) << w->windowTitle().toStdString();
+            }
+        }
+    }
+    const QRect left = p.window(3).frameGeometry();
+    const QRect right = p.window(4).frameGeometry();
+    const int leftClientTop = p.window(3).geometry().top();
+    EXPECT_TRUE(!left.intersects(right) ||
+                (right.top() >= leftClientTop && right.top() > left.top()))
+        << "Left Hand Turn " << left.x() << ',' << left.y() << " Right Hand Turn " << right.x()
+        << ',' << right.y();
+}
+
+// The main window is as wide as its controls: none is cut at its right edge, and only a screen
+// too low for it makes it scroll, up and down.
+TEST(Screen, TheMainWindowShowsEveryControlWholeWithoutASidewaysScrollBar) {
+    Program p;
+    settle(p);
+    platform::Figure& main = p.window(1);
+    // Beside the scroll bar, when the window scrolls.
+    int visibleWidth = main.width();
+    if (const auto* scroll = main.findChild<QScrollArea*>()) {
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+        visibleWidth = scroll->viewport()->width();
+    }
+    for (const QPushButton* b : main.findChildren<QPushButton*>()) {
+        if (b->isHidden()) {
+            continue;
+        }
+        SCOPED_TRACE(b->text().toStdString());
+        EXPECT_TRUE(b->parentWidget()->rect().contains(b->geometry()));
+        const QRect inWindow(b->mapTo(&main, QPoint(0, 0)), b->size());
+        EXPECT_GE(inWindow.left(), 0);
+        EXPECT_LE(inWindow.right(), visibleWidth - 1);
     }
 }
 

@@ -41,3 +41,50 @@ WindowPlacement fitWindow(ScreenBox wanted, FrameSize frame, ScreenBox available
                           int scrollBar);
 
 }  // namespace kav
+
+#include <string>
+#include <vector>
+
+namespace kav {
+
+// The name under which the windows' places are remembered for a set of screens: their sizes in
+// logical pixels, such as "1366x768" or "1366x768+1920x1080", so that a laptop alone, the
+// laptop at another display scale and the laptop with a second screen each keep their own.
+std::string screenSetupKey(const std::vector<ScreenBox>& screens);
+
+// The box a window's frame takes on the screen around its client area.
+ScreenBox withFrame(ScreenBox client, FrameSize frame);
+// True when `inner` lies wholly inside `outer`.
+bool contains(ScreenBox outer, ScreenBox inner);
+// True when the two boxes share some area.
+bool overlaps(ScreenBox a, ScreenBox b);
+
+// The part of `available` where other windows go so that the main window's frame `mainFrame`
+// does not cover them: the wider side beside the main window, or the whole of `available`
+// when that side is narrower than `minimumWidth` (the screen has no room for a window there).
+ScreenBox roomBeside(ScreenBox mainFrame, ScreenBox available, int minimumWidth);
+
+// Where the window `index` of `count` windows that share one described client place
+// `described` goes within `room`: side by side, in index order, when each keeps at least three
+// quarters of its width there (narrowed to its share); otherwise each offset from the one
+// before by `offset` pixels right and down, so that every title bar shows, and narrowed to the
+// room that is left.
+ScreenBox placeInGroup(ScreenBox described, int index, int count, FrameSize frame, ScreenBox room,
+                       int offset);
+
+// How far the windows of a group are offset from each other: the title bar's height, at least
+// `minimum` pixels when the window manager draws no frame.
+int groupOffset(FrameSize frame, int minimum);
+
+// The client place of window `index` of a group that shares `described`: where the group
+// would lie under the main window's frame, it goes beside the main window instead (see
+// roomBeside and placeInGroup).
+struct BesideMain {
+    ScreenBox mainFrame;
+    ScreenBox available;
+    int minimumWidth = 0;
+};
+ScreenBox placeBesideMain(ScreenBox described, int index, int count, FrameSize frame,
+                          const BesideMain& screen);
+
+}  // namespace kav

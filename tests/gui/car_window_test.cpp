@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -243,9 +245,13 @@ TEST(CarTarget, WindowTwoDrawsTheCornersTargetAsReferenceLinesThatFollowTheUnits
     EXPECT_TRUE(legendShows(*p.state.IDhandle, "Car target LF"));
     // Not a curve: one curve stored, counted and drawn as two lines.
     EXPECT_EQ(p.state.counter, 2);
-    EXPECT_EQ(
-        linesNamed(*p.state.plothandle, QString::fromStdString(p.state.curve(1).curveID1)).size(),
-        2u);
+    const auto lines = p.state.plothandle->lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const platform::Axes::Line& l) {
+                                return l.name.startsWith("Curve 1 Compression:") ||
+                                       l.name.startsWith("Curve 1 Rebound:");
+                            }),
+              2);
     p.press("view");
     EXPECT_EQ(p.state.counter, 3);
     expectTargetLines(p, 1.0, 1.0);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -166,14 +167,46 @@ TEST(CheckWorkingFolder, AStartUpFileThatIsAFolderIsNamedAsOneNotAsMissing) {
         << message;
 }
 
-TEST(CheckWorkingFolder, AnUnreadableStartUpFileIsNamedAsSuch) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "the superuser reads every file";
+// What checkWorkingFolder says to an ordinary user. The superuser reads every file, so as root
+// the check runs in a child process that has given up the superuser's rights.
+std::string messageToAnOrdinaryUser(const fs::path& folder) {
+    if (::geteuid() != 0) {
+        return errorOf([&] { checkWorkingFolder(folder); });
     }
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) {
+        return "no pipe";
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        std::string message = "the superuser's rights could not be given up";
+        if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+            message = errorOf([&] { checkWorkingFolder(folder); });
+        }
+        const ssize_t written = ::write(pipeEnds[1], message.data(), message.size());
+        ::_exit(written == ssize_t(message.size()) ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    std::string message;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+        message.append(buffer, std::size_t(n));
+    }
+    ::close(pipeEnds[0]);
+    ::waitpid(child, nullptr, 0);
+    return message;
+}
+
+TEST(CheckWorkingFolder, AnUnreadableStartUpFileIsNamedAsSuch) {
     TempFolder tmp;
     completeFolder(tmp / "w");
+    const auto open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                      fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(tmp.path(), open);
+    fs::permissions(tmp / "w", open);
     fs::permissions(tmp / "w" / "plotfigure.mat", fs::perms::none);
-    const std::string message = errorOf([&] { checkWorkingFolder(tmp / "w"); });
+    const std::string message = messageToAnOrdinaryUser(tmp / "w");
     EXPECT_NE(message.find("Its plotfigure.mat cannot be read (Permission denied)."),
               std::string::npos)
         << message;

@@ -100,14 +100,14 @@ std::optional<DampingTargets> targetsAt(const Json& object, const std::string& p
 
 CornerSpec cornerAt(const Json& value, const std::string& key) {
     const Json& c = objectAt(value, key);
-    CornerSpec spec;
-    spec.sprungMass = numberAt(c, key, "sprung_mass", Rule::aboveZero);
-    spec.wheelRate = numberAt(c, key, "wheel_rate", Rule::aboveZero);
+    CornerSpec values;
+    values.sprungMass = numberAt(c, key, "sprung_mass", Rule::aboveZero);
+    values.wheelRate = numberAt(c, key, "wheel_rate", Rule::aboveZero);
     if (memberOf(c, "tyre_rate") != nullptr) {
-        spec.tyreRate = numberAt(c, key, "tyre_rate", Rule::aboveZero);
+        values.tyreRate = numberAt(c, key, "tyre_rate", Rule::aboveZero);
     }
-    spec.targets = targetsAt(c, key);
-    return spec;
+    values.targets = targetsAt(c, key);
+    return values;
 }
 
 UnitSystem unitsAt(const Json& document) {
@@ -232,16 +232,16 @@ void setTargets(Json& object, const std::optional<DampingTargets>& targets) {
     }
 }
 
-void setCorner(Json& corners, Corner c, const CornerSpec& spec) {
+void setCorner(Json& corners, Corner c, const CornerSpec& values) {
     Json& corner = objectMember(corners, cornerName(c));
-    setNumber(corner, "sprung_mass", spec.sprungMass);
-    setNumber(corner, "wheel_rate", spec.wheelRate);
-    if (spec.tyreRate) {
-        setNumber(corner, "tyre_rate", *spec.tyreRate);
+    setNumber(corner, "sprung_mass", values.sprungMass);
+    setNumber(corner, "wheel_rate", values.wheelRate);
+    if (values.tyreRate) {
+        setNumber(corner, "tyre_rate", *values.tyreRate);
     } else {
         corner.erase("tyre_rate");
     }
-    setTargets(corner, spec.targets);
+    setTargets(corner, values.targets);
 }
 
 // The original text's document, or a new one when there is none to keep.

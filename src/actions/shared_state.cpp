@@ -17,7 +17,11 @@ void SharedState::store(int number, CurveRecord record) {
     if (std::size_t(number) > plotdata.size()) {
         plotdata.resize(std::size_t(number));
     }
+    if (std::size_t(number) > curveMarks.size()) {
+        curveMarks.resize(std::size_t(number));
+    }
     plotdata[std::size_t(number - 1)] = std::move(record);
+    curveMarks[std::size_t(number - 1)] = CurveMarks{};
 }
 
 }  // namespace kav

@@ -14,6 +14,7 @@
 #include "core/formats/text_table.h"
 #include "core/numeric.h"
 #include "core/synthesis/curve_record.h"
+#include "core/synthesis/setup_controls.h"
 #include "core/synthesis/valving_data.h"
 #include "platform/axes_handle.h"
 #include "platform/figure.h"
@@ -55,6 +56,17 @@ struct ScanRatios {
     double rebscale = 1.0;
     double gasforce = 0.0;
     double motionratio = 1.0;
+};
+
+// What a stored curve carries besides its data: the set-up it was made from (none for a curve
+// that did not come from the set-up controls) and what the engineer said of it from the legend.
+// A curve that is stored again starts with fresh marks: shown, unnamed, without a note.
+struct CurveMarks {
+    std::optional<DamperSetup> setup;
+    std::string userName;  // empty: the label lines name the curve
+    std::string note;
+    bool hidden = false;
+    bool removed = false;  // the slot stays empty until Clear, so curve numbers keep their meaning
 };
 
 struct SharedState {
@@ -102,6 +114,8 @@ struct SharedState {
     std::vector<CurveRecord> plotdata;
     int counter = 1;
     int counter2 = 1;
+    std::vector<CurveMarks> curveMarks;  // curveMarks[k - 1] belongs to curve k
+    std::optional<int> highlighted;      // the curve drawn thicker while the others fade
     Shared<std::string> curveID1{"curveID1", "No curve has been plotted yet"};
     Shared<std::string> curveID2{"curveID2", "No curve has been plotted yet"};
 
@@ -143,7 +157,8 @@ struct SharedState {
 
     // The curve record `number` (from 1). Throws when it is not stored.
     const CurveRecord& curve(int number) const;
-    // Stores `record` as curve `number`, growing the list when needed.
+    // Stores `record` as curve `number`, growing the list when needed; the curve's marks start
+    // afresh.
     void store(int number, CurveRecord record);
 };
 

@@ -128,7 +128,11 @@ void drawCarTarget(const SharedState& s, platform::Axes& axes, platform::Axes& l
     for (DamperBranch branch : {DamperBranch::compression, DamperBranch::rebound}) {
         const std::vector<TargetPoint> line =
             targetForceLine(corner, branch, system, std::max(limits.xmax, 0.0));
-        axes.plot(velocitiesOf(line), forcesOf(line), carTargetLine, name);
+        // Bump and rebound apart, so copied data and the data cursor tell the two lines apart.
+        const Branch named =
+            branch == DamperBranch::compression ? Branch::Compression : Branch::Rebound;
+        axes.plot(velocitiesOf(line), forcesOf(line), carTargetLine,
+                  lineName(branchLineName(name.toStdString(), named)));
     }
     const double y = legendHeight(counter);
     legend.hold(true);

@@ -9,6 +9,7 @@
 #include "core/analysis/damping_ratio.h"
 #include "core/display/curve_colours.h"
 #include "core/error.h"
+#include "core/text/line_names.h"
 #include "windows/damping_ratio_window.h"
 #include "windows/plot_styles.h"
 
@@ -54,17 +55,22 @@ void drawRatios(platform::Axes& axes, const RatioView& view,
     axes.empty();
     axes.hold(true);
     for (const DampingRatioCurve& c : view.curves) {
-        const QString name = QString::fromStdString(plotdata[std::size_t(c.number - 1)].curveID1);
+        // Named as window 2 names the curve's lines, so copied data tells bump from rebound.
+        const std::string& label = plotdata[std::size_t(c.number - 1)].curveID1;
         axes.plot(c.bump.velocity, c.bump.ratio, curveLine(c.number, platform::LineStyle::Solid),
-                  name);
+                  QString::fromStdString(storedCurveLineName(label, Branch::Compression)));
         axes.plot(c.rebound.velocity, c.rebound.ratio,
-                  curveLine(c.number, platform::LineStyle::DashDot), name);
+                  curveLine(c.number, platform::LineStyle::DashDot),
+                  QString::fromStdString(storedCurveLineName(label, Branch::Rebound)));
     }
     const double vmax = std::max(view.limits.xmax, 0.0);
-    const QString target = QString("Car target ") + cornerName(view.cornerShown);
+    const std::string target = std::string("Car target ") + cornerName(view.cornerShown);
     for (DamperBranch branch : {DamperBranch::compression, DamperBranch::rebound}) {
         const RatioLine line = targetRatioLine(view.corner, branch, view.system, vmax);
-        axes.plot(line.velocity, line.ratio, targetLine, target);
+        const Branch named =
+            branch == DamperBranch::compression ? Branch::Compression : Branch::Rebound;
+        axes.plot(line.velocity, line.ratio, targetLine,
+                  QString::fromStdString(branchLineName(target, named)));
     }
     axes.setTitle(QString("Damping Ratio, corner ") + cornerName(view.cornerShown) +
                       " (bump solid, rebound dash-dot, target dashed)",

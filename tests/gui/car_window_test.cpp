@@ -193,10 +193,11 @@ TEST(CarWindow, ABadCarFileIsReportedOnceAndLoadsNothing) {
     EXPECT_FALSE(o.car.field("LF.sprung_mass").isEnabled());
 }
 
+// The lines whose name starts with `name` (a target's two lines add their branch to it).
 std::vector<platform::Axes::Line> linesNamed(const platform::Axes& axes, const QString& name) {
     std::vector<platform::Axes::Line> out;
     for (const platform::Axes::Line& line : axes.lines()) {
-        if (line.name == name) {
+        if (line.name.startsWith(name)) {
             out.push_back(line);
         }
     }
@@ -218,6 +219,8 @@ bool legendShows(const platform::Axes& legend, const QString& text) {
 void expectTargetLines(const Program& p, double perMs, double nPerUnit) {
     const auto lines = linesNamed(*p.state.plothandle, "Car target LF");
     ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].name, "Car target LF Compression");
+    EXPECT_EQ(lines[1].name, "Car target LF Rebound");
     const double vmax = *parseNumber(p.controls.text("xmax"));  // as the unit switch left it
     const double kneeV = 0.05 * perMs;
     const double top = vmax / perMs;
@@ -324,11 +327,16 @@ TEST(DampingRatioWindow, DrawsEveryStoredCurvesRatiosAndTheTargetAndFollowsClear
         const auto& rebound = lines[std::size_t(2 * (curve - 1) + 1)];
         EXPECT_EQ(bump.style, platform::LineStyle::Solid);
         EXPECT_EQ(rebound.style, platform::LineStyle::DashDot);
+        EXPECT_TRUE(bump.name.startsWith(QString("Curve %1 Compression: ").arg(curve)))
+            << bump.name.toStdString();
+        EXPECT_TRUE(rebound.name.startsWith(QString("Curve %1 Rebound: ").arg(curve)))
+            << rebound.name.toStdString();
         expectRatiosOf(bump, w.compression_velocity, w.compression_force, 6000.0);
         expectRatiosOf(rebound, w.rebound_velocity, w.rebound_force, 6000.0);
     }
     const auto targets = linesNamed(axes, "Car target LF");
     ASSERT_EQ(targets.size(), 2u);
+    EXPECT_EQ(targets[1].name, "Car target LF Rebound");
     EXPECT_EQ(targets[0].style, platform::LineStyle::Dashed);
     EXPECT_DOUBLE_EQ(targets[0].y.front(), 0.7);  // up to the knee
     EXPECT_DOUBLE_EQ(targets[1].y.front(), 0.9);

@@ -126,14 +126,21 @@ void FinderSearch::finish(const std::shared_ptr<SearchJob>& job) {
         return;
     }
     const UnitSystem units = job->input.units;
+    // A search that ends without a finding leaves the one shown before, and says so.
+    const std::string kept =
+        panel_->shownResult() ? " The results of the search before are kept." : "";
     if (job->cancelledByUser || job->result.cancelled) {
-        panel_->showSearchEnd(units, std::nullopt, "The search was cancelled.");
+        panel_->showSearchEnd(units, std::nullopt, "The search was cancelled." + kept);
     } else if (!job->failure.empty()) {
-        panel_->showSearchEnd(units, std::nullopt, "The search failed: " + job->failure);
+        panel_->showSearchEnd(units, std::nullopt, "The search failed: " + job->failure + kept);
     } else {
-        panel_->showSearchEnd(
-            units, findingOf(*job),
-            "Searched in " + std::to_string(elapsed_.elapsed()) + " ms." + unsearched(job->result));
+        shownBasis_ = job->input.basis;
+        panel_->showSearchEnd(units, findingOf(*job),
+                              "Searched in " + std::to_string(elapsed_.elapsed()) + " ms." +
+                                  job->input.rangeNote + unsearched(job->result));
+    }
+    if (ended_) {
+        ended_();
     }
 }
 

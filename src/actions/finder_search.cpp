@@ -27,7 +27,7 @@ constexpr int progressDelayMs = 200;  // searches shorter than this show no prog
 constexpr int progressTickMs = 50;
 constexpr std::size_t completeCount = 10;
 
-// What the message line adds about a branch that was not searched.
+// What the message line adds about a branch that was not searched or ranked nothing.
 std::string unsearched(const FinderResult& r) {
     std::string text;
     for (const auto& [finding, name] :
@@ -35,6 +35,9 @@ std::string unsearched(const FinderResult& r) {
         if (finding->targetPoints == 0) {
             text += std::string(" No ") + name +
                     " search: its target has no point between vmin and vmax.";
+        } else if (finding->ranked == 0) {
+            text += std::string(" No ") + name +
+                    " combination is ranked: the lines under the lists say why.";
         }
     }
     return text;

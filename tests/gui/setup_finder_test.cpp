@@ -354,6 +354,10 @@ TEST(SetupFinder, CombinationsLeftOutForReachAreCountedAndLimitToReachRanksThem)
         EXPECT_GT(farthest, 10.0);
         cut = std::min(cut, farthest);
     }
+    EXPECT_THAT(panel.message().toStdString(),
+                ::testing::EndsWith(" No compression combination is ranked: the lines under the "
+                                    "lists say why. No rebound combination is ranked: the lines "
+                                    "under the lists say why."));
     EXPECT_EQ(lines[1], "No compression combination is ranked.");
     EXPECT_EQ(lines[3], "No rebound combination is ranked.");
     EXPECT_EQ(lines[4], QString("Limit to reach searches again with vmax cut to %1 inches/s.")

@@ -27,7 +27,7 @@ constexpr int progressDelayMs = 200;  // searches shorter than this show no prog
 constexpr int progressTickMs = 50;
 constexpr std::size_t completeCount = 10;
 
-// What the message line adds about a branch that was not searched.
+// What the message line adds about a branch that was not searched or ranked nothing.
 std::string unsearched(const FinderResult& r) {
     std::string text;
     for (const auto& [finding, name] :
@@ -35,6 +35,9 @@ std::string unsearched(const FinderResult& r) {
         if (finding->targetPoints == 0) {
             text += std::string(" No ") + name +
                     " search: its target has no point between vmin and vmax.";
+        } else if (finding->ranked == 0) {
+            text += std::string(" No ") + name +
+                    " combination is ranked: the lines under the lists say why.";
         }
     }
     return text;
@@ -126,14 +129,21 @@ void FinderSearch::finish(const std::shared_ptr<SearchJob>& job) {
         return;
     }
     const UnitSystem units = job->input.units;
+    // A search that ends without a finding leaves the one shown before, and says so.
+    const std::string kept =
+        panel_->shownResult() ? " The results of the search before are kept." : "";
     if (job->cancelledByUser || job->result.cancelled) {
-        panel_->showSearchEnd(units, std::nullopt, "The search was cancelled.");
+        panel_->showSearchEnd(units, std::nullopt, "The search was cancelled." + kept);
     } else if (!job->failure.empty()) {
-        panel_->showSearchEnd(units, std::nullopt, "The search failed: " + job->failure);
+        panel_->showSearchEnd(units, std::nullopt, "The search failed: " + job->failure + kept);
     } else {
-        panel_->showSearchEnd(
-            units, findingOf(*job),
-            "Searched in " + std::to_string(elapsed_.elapsed()) + " ms." + unsearched(job->result));
+        shownBasis_ = job->input.basis;
+        panel_->showSearchEnd(units, findingOf(*job),
+                              "Searched in " + std::to_string(elapsed_.elapsed()) + " ms." +
+                                  job->input.rangeNote + unsearched(job->result));
+    }
+    if (ended_) {
+        ended_();
     }
 }
 

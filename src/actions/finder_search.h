@@ -10,14 +10,36 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "core/analysis/setup_finder.h"
+#include "core/formats/setup_items.h"
+#include "core/synthesis/setup_controls.h"
 #include "core/synthesis/valving_data.h"
 #include "core/unit_system.h"
 #include "windows/setup_finder_window.h"
 
 namespace kav {
+
+// What a finding holds for, besides its target: the main window's hardware fields as typed
+// (in the order of setupFields), its velocity range in the units of the search (none for a
+// field that held no number), the popups' item lists, and the bleed data file that Plot reads
+// afresh, by its size and time of last change (none when it could not be looked at).
+struct FinderBasis {
+    std::array<std::string, setupFields.size()> hardware;
+    UnitSystem units = UnitSystem::US;
+    std::optional<double> vmin;
+    std::optional<double> vmax;
+    SetupPopupItems items;
+    std::optional<std::uintmax_t> bleedSize;
+    std::optional<std::filesystem::file_time_type> bleedTime;
+};
 
 // Everything one search reads, copied before it starts.
 struct FinderSearchInput {
@@ -25,6 +47,8 @@ struct FinderSearchInput {
     BleedData bleedData;
     FinderRequest request;
     UnitSystem units = UnitSystem::US;
+    FinderBasis basis;
+    std::string rangeNote;  // what the message line adds about the range searched, if anything
 };
 
 struct SearchJob;
@@ -43,8 +67,14 @@ public:
     // Starts a search; nothing happens while one runs.
     void start(FinderSearchInput input);
     bool running() const { return job_ != nullptr; }
-    // Stops the running search; its results, if any come, are dropped.
+    // Stops the running search; its results, if any come, are dropped and the finding shown
+    // before stays.
     void cancel();
+
+    // What the finding shown in the panel was found for; none before the first finding.
+    const std::optional<FinderBasis>& shownBasis() const { return shownBasis_; }
+    // Called on the user-interface thread after every search's end has been shown.
+    void afterEachEnd(std::function<void()> ended) { ended_ = std::move(ended); }
 
 private:
     void finish(const std::shared_ptr<SearchJob>& job);
@@ -55,6 +85,8 @@ private:
     std::shared_ptr<SearchJob> job_;
     QTimer progressTimer_;
     QElapsedTimer elapsed_;
+    std::optional<FinderBasis> shownBasis_;
+    std::function<void()> ended_;
 };
 
 }  // namespace kav

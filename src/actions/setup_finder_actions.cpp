@@ -1,7 +1,12 @@
+#include <QEvent>
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <utility>
+#include <vector>
 
 #include "actions/curve_plotting.h"
 #include "actions/damper_controls.h"
@@ -9,10 +14,13 @@
 #include "actions/processor.h"
 #include "actions/units_in_force.h"
 #include "actions/window_commands.h"
+#include "core/analysis/finder_report.h"
 #include "core/display/limit_conversion.h"
 #include "core/error.h"
 #include "core/formats/finder_request.h"
 #include "core/formats/valving_files.h"
+#include "core/numeric.h"
+#include "core/text/shown_text.h"
 #include "windows/main_window_tags.h"
 #include "windows/setup_finder_window.h"
 
@@ -108,13 +116,125 @@ void showUnits(SetupFinderPanel& panel, UnitSystem units) {
     panel.setUnitSystem(units);
 }
 
-// Everything the search needs, copied now: the shared state may change while it runs.
+// What the main window shows now that a finding depends on.
+FinderBasis currentBasis(const SharedState& s, const platform::Controls& controls) {
+    FinderBasis b;
+    for (std::size_t i = 0; i < setupFields.size(); ++i) {
+        b.hardware[i] = controls.text(setupFields[i].tag);
+    }
+    b.units = unitSystemInForce(controls);
+    b.vmin = parseNumber(controls.text(tags::xmin));
+    b.vmax = parseNumber(controls.text(tags::xmax));
+    b.items = popupItems(controls);
+    const std::filesystem::path bleed = s.path / BleedData::fileName;
+    std::error_code error;
+    if (const std::uintmax_t size = std::filesystem::file_size(bleed, error); !error) {
+        b.bleedSize = size;
+    }
+    if (const auto time = std::filesystem::last_write_time(bleed, error); !error) {
+        b.bleedTime = time;
+    }
+    return b;
+}
+
+// A velocity limit of `from` in the units of `to`, converted as the unit buttons convert it.
+double velocityIn(double value, UnitSystem from, UnitSystem to) {
+    if (from == to) {
+        return value;
+    }
+    return to == UnitSystem::SI ? velocityLimitToSi(value) : velocityLimitToUs(value);
+}
+
+// Two limits are the same when they differ by no more than the last digits of a conversion
+// there and back.
+bool sameLimit(std::optional<double> a, std::optional<double> b) {
+    if (!a || !b) {
+        return !a && !b;
+    }
+    return std::abs(*a - *b) <= 1e-9 * std::max({1.0, std::abs(*a), std::abs(*b)});
+}
+
+// What a finding found for `was` was found for, in words, where the main window now shows
+// `now` instead: "the motion ratio 1", "the velocity range 0 to 10 inches/s", ...; none when
+// nothing it depends on has changed.
+std::vector<std::string> changesSince(const FinderBasis& was, const FinderBasis& now) {
+    std::vector<std::string> changes;
+    for (std::size_t i = 0; i < setupFields.size(); ++i) {
+        if (was.hardware[i] != now.hardware[i]) {
+            changes.push_back(std::string(setupFields[i].meaning) + " " +
+                              shownText(was.hardware[i]));
+        }
+    }
+    const auto converted = [&](std::optional<double> v) -> std::optional<double> {
+        return v ? std::optional(velocityIn(*v, now.units, was.units)) : std::nullopt;
+    };
+    if (!sameLimit(was.vmin, converted(now.vmin)) || !sameLimit(was.vmax, converted(now.vmax))) {
+        const auto shown = [&](std::optional<double> v) {
+            return v ? limitText(velocityIn(*v, was.units, now.units)) : std::string("?");
+        };
+        changes.push_back("the velocity range " + shown(was.vmin) + " to " + shown(was.vmax) + " " +
+                          velocityUnit(now.units));
+    }
+    if (was.items.lists != now.items.lists) {
+        changes.push_back("the popups' item lists of then");
+    }
+    if (was.bleedSize != now.bleedSize || was.bleedTime != now.bleedTime) {
+        changes.push_back(std::string("the bleed data of then (") + BleedData::fileName +
+                          " has changed since)");
+    }
+    return changes;
+}
+
+// "a", "a and b", "a, b and c".
+std::string listed(const std::vector<std::string>& parts) {
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) {
+            out += i + 1 == parts.size() ? " and " : ", ";
+        }
+        out += parts[i];
+    }
+    return out;
+}
+
+// Marks the shown finding stale when something it depends on has changed since its search;
+// true when it is stale (now or already).
+bool markIfStale(const SharedState& s, const platform::Figures& figures, SetupFinderPanel& panel,
+                 const FinderSearch& searches) {
+    if (panel.stale()) {
+        return true;
+    }
+    if (!panel.shownResult() || !searches.shownBasis()) {
+        return false;
+    }
+    const std::vector<std::string> changes =
+        changesSince(*searches.shownBasis(), currentBasis(s, mainControls(figures)));
+    if (changes.empty()) {
+        return false;
+    }
+    panel.showStale("These results were found for " + listed(changes) + "; search again.");
+    return true;
+}
+
+// Everything the search needs, copied now: the shared state may change while it runs. With
+// `cutAt` the range's upper end is cut there (in the units in force).
 FinderSearchInput searchInput(const SharedState& s, const platform::Figures& figures,
-                              SetupFinderPanel& panel) {
+                              SetupFinderPanel& panel, std::optional<double> cutAt = {}) {
     const platform::Controls controls = mainControls(figures);
     const UnitSystem units = unitSystemInForce(controls);
     showUnits(panel, units);
-    const TypedLimits limits = typedLimits(controls);
+    TypedLimits limits = typedLimits(controls);
+    std::string rangeNote;
+    if (cutAt) {
+        if (!(*cutAt > limits.xmin)) {
+            throw Error("The farthest reach, " + reachText(*cutAt) + " " + velocityUnit(units) +
+                        ", is not above vmin " + limitText(limits.xmin) +
+                        ": lower vmin to rank the combinations that stop there.");
+        }
+        limits.xmax = std::min(limits.xmax, *cutAt);
+        rangeNote = " Up to " + limitText(limits.xmax) + " " + velocityUnit(units) +
+                    ", the farthest reach; vmax stays as the main window shows it.";
+    }
     auto [target, name] = chosenTarget(s, panel, units, limits);
     if (targetInRange(target.compression, limits.xmin, limits.xmax).empty() &&
         targetInRange(target.rebound, limits.xmin, limits.xmax).empty()) {
@@ -128,6 +248,8 @@ FinderSearchInput searchInput(const SharedState& s, const platform::Figures& fig
     input.bleedData = loadBleedData(s.path / BleedData::fileName);
     input.matrix = std::make_shared<const ValvingMatrix>(s.matrix);
     input.units = units;
+    input.basis = currentBasis(s, controls);
+    input.rangeNote = std::move(rangeNote);
     return input;
 }
 
@@ -168,11 +290,21 @@ void setBranch(platform::Controls& controls, const BranchChoices& choices,
 }
 
 // Puts the chosen set-up into the main window's popups; false (with a message) when none is
-// chosen.
-bool useSetup(const platform::Figures& figures, SetupFinderPanel& panel,
-              const ChosenSetup& chosen) {
+// chosen or the finding no longer holds for the main window. `refused` starts that message
+// ("Not used").
+bool useSetup(const SharedState& s, const platform::Figures& figures, SetupFinderPanel& panel,
+              const FinderSearch& searches, const ChosenSetup& chosen, const char* refused) {
     if (!chosen.compression && !chosen.rebound) {
         panel.showMessage("No set-up is chosen: search first, then choose one in the lists.");
+        return false;
+    }
+    if (markIfStale(s, figures, panel, searches)) {
+        // "Not used: these results were found for ...; search again."
+        QString line = panel.staleLine();
+        if (!line.isEmpty()) {
+            line[0] = line[0].toLower();
+        }
+        panel.showMessage(std::string(refused) + ": " + line.toStdString());
         return false;
     }
     platform::Controls controls = mainControls(figures);
@@ -198,16 +330,53 @@ FinderCallbacks callbacks(ActionContext& context, FinderSearch& searches) {
         }
     };
     c.cancel = [&searches](SetupFinderPanel&) { searches.cancel(); };
-    c.use = [&figures](SetupFinderPanel& panel, const ChosenSetup& chosen) {
-        useSetup(figures, panel, chosen);
+    c.use = [&state, &figures, &searches](SetupFinderPanel& panel, const ChosenSetup& chosen) {
+        useSetup(state, figures, panel, searches, chosen, "Not used");
     };
-    c.plot = [&figures, &processor](SetupFinderPanel& panel, const ChosenSetup& chosen) {
-        if (useSetup(figures, panel, chosen)) {
+    c.plot = [&state, &figures, &processor, &searches](SetupFinderPanel& panel,
+                                                       const ChosenSetup& chosen) {
+        if (useSetup(state, figures, panel, searches, chosen, "Not plotted")) {
             processor.kavplm_processor(actionNames::view);
+        }
+    };
+    c.limitToReach = [&state, &figures, &searches](SetupFinderPanel& panel) {
+        try {
+            // The finding in the units in force first: the cut is read in them.
+            showUnits(panel, unitSystemInForce(mainControls(figures)));
+            if (markIfStale(state, figures, panel, searches) || !panel.shownResult()) {
+                throw Error(
+                    "The results no longer hold for the main window: search again, then limit "
+                    "to reach if combinations are still left out.");
+            }
+            searches.start(
+                searchInput(state, figures, panel, reachCut(limitToReach(*panel.shownResult()))));
+        } catch (const Error& e) {
+            panel.showMessage(e.what());
         }
     };
     return c;
 }
+
+// Looks whether the finding still holds whenever the engineer comes back to the finder
+// window: a field typed in the main window runs no action.
+class StaleCheckOnActivation : public QObject {
+public:
+    StaleCheckOnActivation(QObject& window, std::function<void()> check)
+        : QObject(&window), check_(std::move(check)) {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate) {
+            check_();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> check_;
+};
 
 // A new finder window owned by the main window, its searches with it, its typed table
 // following the unit buttons after every action (a switch that the unit action refuses has
@@ -217,12 +386,25 @@ platform::Figure* newSetupFinderWindow(ActionContext& context) {
     platform::Figure* window = setupFinderWindow(&context.main(), callbacks(context, *searches));
     SetupFinderPanel& panel = *finderPanel(*window);
     searches->showIn(panel);
-    searches.release()->setParent(window);
+    FinderSearch* search = searches.release();
+    search->setParent(window);
     panel.setTypedRows(defaultTypedRows(panel.unitSystem()));
     const QPointer<SetupFinderPanel> shown = &panel;
-    followActions(context.processor, *window, [shown](ActionContext& c) {
+    SharedState& state = context.state;
+    platform::Figures& figures = context.figures;
+    // The finding is looked at after every search's end (the main window may have changed
+    // while it ran), after every action and whenever the window is activated.
+    const auto check = [shown, search, &state, &figures] {
+        if (shown) {
+            markIfStale(state, figures, *shown, *search);
+        }
+    };
+    search->afterEachEnd(check);
+    new StaleCheckOnActivation(*window, check);
+    followActions(context.processor, *window, [shown, check](ActionContext& c) {
         if (shown) {
             showUnits(*shown, unitSystemInForce(c.controls));
+            check();
         }
     });
     return window;

@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "core/analysis/finder_report.h"
+
 namespace kav {
 
 namespace {
@@ -139,6 +141,50 @@ QLabel* heading(const char* title) {
     return label;
 }
 
+// A line that shows texts the engineer typed or chose (velocities, file names, targets): plain
+// text, so that "<b>x</b>" reads as typed and is never taken for markup.
+QLabel* plainLine(const char* name) {
+    auto* label = new QLabel;
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+// The words under the lists about what the search could not rank: per branch, how many
+// combinations stop short of the largest target velocity and how far the farthest reaches,
+// a branch that ended with nothing ranked, and how far "Limit to reach" would cut the range.
+QString reachWords(const FinderResult& r, UnitSystem units) {
+    QStringList lines;
+    for (const auto& [f, branch] :
+         {std::pair{&r.compression, "compression"}, std::pair{&r.rebound, "rebound"}}) {
+        if (const std::string line = reachLine(*f, branch, units); !line.empty()) {
+            lines << text(line) + ".";
+        }
+        if (f->targetPoints > 0 && f->ranked == 0) {
+            const std::string others = otherSkipReasons(f->skipped);
+            lines << QString("No %1 combination is ranked%2.")
+                         .arg(branch, others.empty() ? QString() : ": " + text(others));
+        }
+    }
+    if (const double cut = limitToReach(r); cut > 0.0) {
+        lines << QString("Limit to reach searches again with vmax cut to %1 %2.")
+                     .arg(text(reachText(cut)), velocityUnit(units));
+    }
+    return lines.join('\n');
+}
+
+int currentRowOf(const QTableWidget* t) {
+    return t->currentRow();
+}
+
+void restoreRow(QTableWidget* t, int row) {
+    if (row >= 0 && row < t->rowCount()) {
+        t->selectRow(row);
+    }
+}
+
 QPushButton* button(const char* title, const char* name) {
     auto* b = new QPushButton(title);
     b->setObjectName(name);
@@ -169,18 +215,22 @@ SetupFinderPanel::SetupFinderPanel(FinderCallbacks callbacks) : callbacks_(std::
     layout->addLayout(actionsRow);
     cancelButton_->hide();
     progressBar_->hide();
-    message_ = new QLabel;
-    message_->setObjectName("message");
-    message_->setWordWrap(true);
-    message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    message_ = plainLine("message");
     layout->addWidget(message_);
+    staleLine_ = plainLine("stale");
+    staleLine_->setStyleSheet("color: #a00000;");
+    staleLine_->hide();
+    layout->addWidget(staleLine_);
 
     compression_ = table("compressionresults", combinationHeaders("", true, units_));
     rebound_ = table("reboundresults", combinationHeaders("", true, units_));
     complete_ = table("completeresults", completeHeaders(units_));
-    skipped_ = new QLabel;
-    skipped_->setObjectName("skipped");
-    skipped_->setWordWrap(true);
+    skipped_ = plainLine("skipped");
+    reach_ = plainLine("reach");
+    limitButton_ = button("Limit to reach", "limittoreach");
+    limitButton_->setToolTip(
+        "Searches again with vmax cut at the farthest reach, so that the combinations whose "
+        "curves stop short of the largest target velocity are ranked too.");
     layout->addWidget(heading("Compression: best ten"));
     layout->addWidget(compression_);
     layout->addWidget(heading("Rebound: best ten"));
@@ -188,6 +238,12 @@ SetupFinderPanel::SetupFinderPanel(FinderCallbacks callbacks) : callbacks_(std::
     layout->addWidget(heading("Best complete set-ups"));
     layout->addWidget(complete_);
     layout->addWidget(skipped_);
+    auto* reachRow = new QHBoxLayout;
+    reachRow->addWidget(reach_, 1);
+    reachRow->addWidget(limitButton_, 0, Qt::AlignTop);
+    layout->addLayout(reachRow);
+    reach_->hide();
+    limitButton_->hide();
 
     auto* useRow = new QHBoxLayout;
     useButton_ = button("Use", "use");
@@ -218,6 +274,11 @@ SetupFinderPanel::SetupFinderPanel(FinderCallbacks callbacks) : callbacks_(std::
     connect(plotButton_, &QPushButton::clicked, this, [this] {
         if (callbacks_.plot) {
             callbacks_.plot(*this, chosenSetup());
+        }
+    });
+    connect(limitButton_, &QPushButton::clicked, this, [this] {
+        if (!searching() && !stale_ && shownResult_ && callbacks_.limitToReach) {
+            callbacks_.limitToReach(*this);
         }
     });
     connect(complete_, &QTableWidget::currentCellChanged, this,
@@ -289,7 +350,18 @@ void SetupFinderPanel::setTypedRows(const std::vector<TypedTargetRow>& rows) {
 }
 
 void SetupFinderPanel::setUnitSystem(UnitSystem units) {
+    const bool convert = found_ && units != units_;
     units_ = units;
+    if (convert) {
+        // The same rows stay chosen: only their numbers change.
+        const int rows[] = {currentRowOf(compression_), currentRowOf(rebound_),
+                            currentRowOf(complete_)};
+        showFinding(*found_);
+        // A complete set-up chooses its branches' rows: it goes first.
+        restoreRow(complete_, rows[2]);
+        restoreRow(compression_, rows[0]);
+        restoreRow(rebound_, rows[1]);
+    }
     setResultHeaders(units);
     typed_->setHorizontalHeaderLabels({unitHeader("Velocity", velocityUnit(units)),
                                        unitHeader("Compression force", forceUnit(units)),
@@ -304,6 +376,7 @@ void SetupFinderPanel::setResultHeaders(UnitSystem units) {
 
 void SetupFinderPanel::showMessage(const std::string& text) {
     message_->setText(QString::fromStdString(text));
+    message_->setToolTip(message_->text());
 }
 
 QString SetupFinderPanel::message() const {
@@ -331,22 +404,23 @@ void SetupFinderPanel::showSearchEnd(UnitSystem units, std::optional<FinderFindi
     progressBar_->hide();
     cancelButton_->hide();
     searchButton_->setEnabled(true);
-    shownResult_.reset();
     if (finding) {
-        shownResult_ = finding->result;
+        found_ = std::move(finding);
+        foundUnits_ = units;
+        showFinding(*found_);
+        setStale(false);
     }
-    setResultHeaders(units);
-    showFinding(finding ? *finding : FinderFinding{});
-    skipped_->setText(finding ? skippedLine(finding->result) : QString());
+    setResultHeaders(units_);
     showMessage(message);
 }
 
-// The lists of `f`; the first rows chosen. The shown result is set first: choosing a complete
-// set-up chooses its rows in the branch lists.
+// The lists of `f`, converted to the panel's units; the first rows chosen. The shown result is
+// set first: choosing a complete set-up chooses its rows in the branch lists.
 void SetupFinderPanel::showFinding(const FinderFinding& f) {
-    fillBranch(compression_, f.result.compression, f.compression);
-    fillBranch(rebound_, f.result.rebound, f.rebound);
-    completeSetups_ = f.complete;
+    shownResult_ = convertedFinding(f.result, foundUnits_, units_);
+    fillBranch(compression_, shownResult_->compression, f.compression);
+    fillBranch(rebound_, shownResult_->rebound, f.rebound);
+    completeSetups_ = convertedSetups(f.complete, foundUnits_, units_);
     complete_->setRowCount(int(completeSetups_.size()));
     for (int row = 0; row < int(completeSetups_.size()); ++row) {
         const CompleteSetup& s = completeSetups_[std::size_t(row)];
@@ -356,6 +430,34 @@ void SetupFinderPanel::showFinding(const FinderFinding& f) {
     }
     if (!completeSetups_.empty()) {
         complete_->selectRow(0);
+    }
+    skipped_->setText(skippedLine(*shownResult_));
+    showReach();
+}
+
+void SetupFinderPanel::showReach() {
+    const QString words = shownResult_ ? reachWords(*shownResult_, units_) : QString();
+    reach_->setText(words);
+    reach_->setVisible(!words.isEmpty());
+    limitButton_->setVisible(shownResult_ && limitToReach(*shownResult_) > 0.0);
+}
+
+void SetupFinderPanel::showStale(const std::string& line) {
+    staleLine_->setText(text(line));
+    setStale(true);
+}
+
+QString SetupFinderPanel::staleLine() const {
+    return stale_ ? staleLine_->text() : QString();
+}
+
+void SetupFinderPanel::setStale(bool stale) {
+    stale_ = stale;
+    staleLine_->setVisible(stale);
+    for (QWidget* w : {static_cast<QWidget*>(compression_), static_cast<QWidget*>(rebound_),
+                       static_cast<QWidget*>(complete_), static_cast<QWidget*>(useButton_),
+                       static_cast<QWidget*>(plotButton_), static_cast<QWidget*>(limitButton_)}) {
+        w->setEnabled(!stale);
     }
 }
 

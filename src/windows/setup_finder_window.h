@@ -54,6 +54,9 @@ struct FinderCallbacks {
     std::function<void(SetupFinderPanel&)> cancel;  // Cancel pressed while one runs
     std::function<void(SetupFinderPanel&, const ChosenSetup&)> use;   // Use pressed
     std::function<void(SetupFinderPanel&, const ChosenSetup&)> plot;  // Plot pressed
+    // "Limit to reach" pressed while a finding is shown: search again with the range's upper
+    // end cut at the farthest reach of the combinations left out for it.
+    std::function<void(SetupFinderPanel&)> limitToReach;
 };
 
 class SetupFinderPanel : public QWidget {
@@ -68,7 +71,8 @@ public:
     // Puts `rows` into the typed table, one row each, texts as given.
     void setTypedRows(const std::vector<TypedTargetRow>& rows);
 
-    // The units the headers of the typed table and of the lists name.
+    // The units the headers of the typed table and of the lists name. The shown finding is
+    // converted to them: its scores are forces, its reaches velocities.
     void setUnitSystem(UnitSystem units);
     UnitSystem unitSystem() const { return units_; }
 
@@ -82,13 +86,23 @@ public:
     // The share of the running search done, from 0 to 1, or none while it is not known; the
     // progress bar and Cancel show from the first call on.
     void showProgress(std::optional<double> done);
-    // The search has ended: the lists show `finding` with scores in `units` (empty lists
-    // without one), and the message line `message`.
+    // The search has ended: the lists show `finding`, found with scores in `units`, in the
+    // panel's units; without one (a search cancelled or failed) they keep what they showed.
+    // The message line says `message`.
     void showSearchEnd(UnitSystem units, std::optional<FinderFinding> finding,
                        const std::string& message);
 
-    // The finding shown now (empty before the first search and after a cancelled one).
+    // The finding shown now, in the panel's units (empty before the first search that found
+    // one).
     const std::optional<FinderResult>& shownResult() const { return shownResult_; }
+
+    // The shown finding no longer holds for what the main window shows: `line` says for what
+    // it was found. The lists are greyed and Use, Plot and "Limit to reach" refuse it until
+    // a search ends with a new finding.
+    void showStale(const std::string& line);
+    bool stale() const { return stale_; }
+    // The line that says so; empty while the finding holds.
+    QString staleLine() const;
 
     // The set-up chosen in the lists now.
     ChosenSetup chosenSetup() const;
@@ -98,6 +112,8 @@ private:
     void showFinding(const FinderFinding& finding);
     void setResultHeaders(UnitSystem units);
     void chooseComplete(int row);
+    void showReach();
+    void setStale(bool stale);
 
     FinderCallbacks callbacks_;
     UnitSystem units_ = UnitSystem::US;
@@ -113,10 +129,18 @@ private:
     QTableWidget* rebound_ = nullptr;
     QTableWidget* complete_ = nullptr;
     QLabel* skipped_ = nullptr;
+    QLabel* reach_ = nullptr;
+    QPushButton* limitButton_ = nullptr;
+    QLabel* staleLine_ = nullptr;
     QPushButton* useButton_ = nullptr;
     QPushButton* plotButton_ = nullptr;
     std::optional<FinderResult> shownResult_;
     std::vector<CompleteSetup> completeSetups_;
+    // The finding as the search gave it, in the units it ran in: every switch converts from
+    // it, so that switching there and back shows the same numbers.
+    std::optional<FinderFinding> found_;
+    UnitSystem foundUnits_ = UnitSystem::US;
+    bool stale_ = false;
 };
 
 // A new "Set-up Finder" window without a number around a SetupFinderPanel; it deletes itself

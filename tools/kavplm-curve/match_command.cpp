@@ -1,11 +1,11 @@
 #include "kavplm-curve/match_command.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <utility>
 #include <vector>
 
+#include "core/analysis/finder_report.h"
 #include "core/analysis/setup_finder.h"
 #include "core/error.h"
 #include "core/file_bytes.h"
@@ -14,7 +14,6 @@
 #include "core/formats/text_table.h"
 #include "core/formats/valving_files.h"
 #include "core/synthesis/valving_data.h"
-#include "core/text/decimal_text.h"
 #include "core/text/shown_text.h"
 #include "kavplm-curve/car_command.h"
 
@@ -74,62 +73,13 @@ void appendRows(std::string& out, const std::string* setup, const char* branch,
     }
 }
 
-// A count with a comma between groups of three digits: 33,408.
-std::string grouped(std::size_t n) {
-    const std::string digits = std::to_string(n);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) {
-            out += ',';
-        }
-        out += digits[i];
-    }
-    return out;
-}
-
-// `value` with four significant digits, rounded down: a range cut there still holds it.
-std::string shownDown(double value) {
-    if (!(value > 0.0)) {
-        return "0";
-    }
-    const double unit = std::pow(10.0, std::floor(std::log10(value)) - 3.0);
-    double down = std::floor(value / unit) * unit;
-    std::string text = decimalText(down, 4);
-    while (parseNumber(text).value_or(0.0) > value && down > 0.0) {
-        down -= unit;
-        text = decimalText(down, 4);
-    }
-    return text;
-}
-
-// The combinations left out for reasons other than reach, as "96 without data, ...".
-std::string otherReasons(const SkippedCombinations& s) {
-    std::string out;
-    const std::pair<std::size_t, const char*> reasons[] = {
-        {s.missingData, "without data"},
-        {s.shortGrid, "with a force grid below 99 N"},
-        {s.correctionAtEnd, "whose shim part is smallest on its last point"},
-        {s.unusableData, "with data that cannot be interpolated"},
-    };
-    for (const auto& [n, why] : reasons) {
-        if (n > 0) {
-            if (!out.empty()) {
-                out += ", ";
-            }
-            out += grouped(n);
-            out += ' ';
-            out += why;
-        }
-    }
-    return out;
-}
-
 // One line about a branch that left combinations out for reach or ranked none; empty when
 // neither.
 std::string branchNote(const BranchFinding& f, const char* branch, UnitSystem units, double low) {
     std::string line = reachNote(f, branch, units, low);
     if (line.empty() && f.targetPoints > 0 && f.ranked == 0) {
-        line = std::string("no ") + branch + " combination is ranked: " + otherReasons(f.skipped);
+        line =
+            std::string("no ") + branch + " combination is ranked: " + otherSkipReasons(f.skipped);
     }
     return line.empty() ? line : line + "\n";
 }
@@ -172,17 +122,16 @@ void matchSetup(const Options& o, const WorkingData& d, const FinderTarget& targ
 }  // namespace
 
 std::string reachNote(const BranchFinding& f, const char* branch, UnitSystem units, double low) {
-    if (f.skipped.notReaching == 0) {
-        return {};
+    std::string line = reachLine(f, branch, units);
+    if (line.empty()) {
+        return line;
     }
-    const std::string reach = shownDown(f.farthestReach);
-    std::string line = grouped(f.skipped.notReaching) + " of " + grouped(f.combinations) + " " +
-                       branch + " combinations stop below " +
-                       messageNumber(f.largestTargetVelocity) + " " + velocityUnit(units) +
-                       " (the farthest reaches " + reach + "); --range ";
+    line += "; --range ";
     appendNumber(line, low);
-    line += ":" + reach + " ranks them";
-    if (const std::string others = otherReasons(f.skipped); !others.empty()) {
+    line += ':';
+    line += reachText(f.farthestReach);
+    line += " ranks them";
+    if (const std::string others = otherSkipReasons(f.skipped); !others.empty()) {
         line += "; left out besides: " + others;
     }
     return line;

@@ -125,6 +125,10 @@ void FinderSearch::finish(const std::shared_ptr<SearchJob>& job) {
     if (!panel_) {
         return;
     }
+    if (onEnd_) {
+        const bool found = !job->cancelledByUser && !job->result.cancelled && job->failure.empty();
+        onEnd_(found ? std::make_shared<const FinderSearchInput>(job->input) : nullptr);
+    }
     const UnitSystem units = job->input.units;
     if (job->cancelledByUser || job->result.cancelled) {
         panel_->showSearchEnd(units, std::nullopt, "The search was cancelled.");

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "core/analysis/setup_finder.h"
@@ -46,12 +47,18 @@ public:
     // Stops the running search; its results, if any come, are dropped.
     void cancel();
 
+    // Called at a search's end, before the panel shows it, with what the search read when its
+    // finding is shown, or null when none is (cancelled or failed).
+    using EndObserver = std::function<void(std::shared_ptr<const FinderSearchInput>)>;
+    void onEnd(EndObserver observer) { onEnd_ = std::move(observer); }
+
 private:
     void finish(const std::shared_ptr<SearchJob>& job);
     void showProgress();
     void detach();
 
     QPointer<SetupFinderPanel> panel_;
+    EndObserver onEnd_;
     std::shared_ptr<SearchJob> job_;
     QTimer progressTimer_;
     QElapsedTimer elapsed_;

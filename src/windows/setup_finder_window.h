@@ -28,8 +28,9 @@ namespace kav {
 // The window's title, and its name among the open windows.
 inline constexpr const char* setupFinderTitle = "Set-up Finder";
 
-// Where the target comes from, in the order of the window's "Target" popup.
-enum class FinderTargetKind { imported, dynamometer, storedCurve, typed };
+// Where the target comes from, in the order of the window's "Target" popup; the car's corners
+// ("Car: LF" to "Car: RR") follow the typed forces while a car is open.
+enum class FinderTargetKind { imported, dynamometer, storedCurve, typed, car };
 
 // The combination chosen in each branch's list; none for a branch without results.
 struct ChosenSetup {
@@ -54,6 +55,8 @@ struct FinderCallbacks {
     std::function<void(SetupFinderPanel&)> cancel;  // Cancel pressed while one runs
     std::function<void(SetupFinderPanel&, const ChosenSetup&)> use;   // Use pressed
     std::function<void(SetupFinderPanel&, const ChosenSetup&)> plot;  // Plot pressed
+    // The set-up chosen in the lists has changed (a search's end included).
+    std::function<void(SetupFinderPanel&, const ChosenSetup&)> chosen;
 };
 
 class SetupFinderPanel : public QWidget {
@@ -64,6 +67,12 @@ public:
 
     FinderTargetKind targetKind() const;
     int storedCurveNumber() const;
+    // The corner of a car target.
+    Corner carCorner() const;
+    // Offers the car's corners as targets, or takes them away (the car was closed).
+    void offerCarTargets(bool offered);
+    // Puts `section` at the bottom of the panel.
+    void addSection(QWidget* section);
     std::vector<TypedTargetRow> typedRows() const;
     // Puts `rows` into the typed table, one row each, texts as given.
     void setTypedRows(const std::vector<TypedTargetRow>& rows);

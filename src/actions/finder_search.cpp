@@ -128,6 +128,10 @@ void FinderSearch::finish(const std::shared_ptr<SearchJob>& job) {
     if (!panel_) {
         return;
     }
+    const bool found = !job->cancelledByUser && !job->result.cancelled && job->failure.empty();
+    if (onEnd_ && found) {
+        onEnd_(std::make_shared<const FinderSearchInput>(job->input));
+    }
     const UnitSystem units = job->input.units;
     // A search that ends without a finding leaves the one shown before, and says so.
     const std::string kept =

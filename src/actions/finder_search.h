@@ -75,6 +75,11 @@ public:
     const std::optional<FinderBasis>& shownBasis() const { return shownBasis_; }
     // Called on the user-interface thread after every search's end has been shown.
     void afterEachEnd(std::function<void()> ended) { ended_ = std::move(ended); }
+    // Called at the end of a search that found something, before the panel shows it, with what
+    // the search read. A cancelled or failed search calls nothing: the finding shown before
+    // stays, and with it what it was found for.
+    using EndObserver = std::function<void(std::shared_ptr<const FinderSearchInput>)>;
+    void onEnd(EndObserver observer) { onEnd_ = std::move(observer); }
 
 private:
     void finish(const std::shared_ptr<SearchJob>& job);
@@ -82,6 +87,7 @@ private:
     void detach();
 
     QPointer<SetupFinderPanel> panel_;
+    EndObserver onEnd_;
     std::shared_ptr<SearchJob> job_;
     QTimer progressTimer_;
     QElapsedTimer elapsed_;

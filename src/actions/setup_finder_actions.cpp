@@ -8,8 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "actions/corner_design_search.h"
 #include "actions/curve_plotting.h"
 #include "actions/damper_controls.h"
+#include "actions/finder_plotting.h"
 #include "actions/finder_search.h"
 #include "actions/processor.h"
 #include "actions/units_in_force.h"
@@ -21,6 +23,8 @@
 #include "core/formats/valving_files.h"
 #include "core/numeric.h"
 #include "core/text/shown_text.h"
+#include "windows/corner_design_list.h"
+#include "windows/finder_plot.h"
 #include "windows/main_window_tags.h"
 #include "windows/setup_finder_window.h"
 
@@ -71,6 +75,31 @@ FinderTarget storedTarget(const SharedState& s, int number, UnitSystem units,
                             w.rebound_force, range.xmin, range.xmax, curveTargetVelocities);
 }
 
+const CarFile& openCar(const SharedState& s) {
+    if (!s.car) {
+        throw Error(
+            "No car is open: open a car file or start a new car in the window Car (Car... in "
+            "window 2's menu, or Ctrl+Shift+C) first.");
+    }
+    return *s.car;
+}
+
+// A car's target is read at velocities from vmin up, where a damper moves one way only.
+void checkCarRange(const TypedLimits& range, UnitSystem units) {
+    if (range.xmin < 0.0) {
+        throw Error("The car's targets are read from vmin to vmax, and vmin is " +
+                    limitText(range.xmin) + " " + velocityUnit(units) + ": set vmin to 0 or more.");
+    }
+}
+
+// The corner's target forces at the velocities a car target is read at on the command line.
+FinderTarget carTarget(const SharedState& s, Corner corner, UnitSystem units,
+                       const TypedLimits& range) {
+    const Car& car = openCar(s).car;
+    checkCarRange(range, units);
+    return targetOfCar(car, corner, units, range.xmin, range.xmax);
+}
+
 FinderTarget typedTarget(const SetupFinderPanel& panel) {
     FinderTarget t = targetOfTypedRows(panel.typedRows());
     if (t.compression.empty() && t.rebound.empty()) {
@@ -93,6 +122,9 @@ std::pair<FinderTarget, std::string> chosenTarget(const SharedState& s,
         case FinderTargetKind::storedCurve:
             return {storedTarget(s, panel.storedCurveNumber(), units, range),
                     "curve " + std::to_string(panel.storedCurveNumber())};
+        case FinderTargetKind::car:
+            return {carTarget(s, panel.carCorner(), units, range),
+                    std::string("the car's target for ") + cornerName(panel.carCorner())};
         case FinderTargetKind::typed:
             break;
     }
@@ -378,17 +410,107 @@ private:
     std::function<void()> check_;
 };
 
+// The four corners' searches of the open car, everything copied now.
+CornerDesignInput designInput(const SharedState& s, const platform::Figures& figures) {
+    const Car& car = openCar(s).car;
+    const platform::Controls controls = mainControls(figures);
+    const UnitSystem units = unitSystemInForce(controls);
+    const TypedLimits limits = typedLimits(controls);
+    checkCarRange(limits, units);
+    CornerDesignInput input;
+    input.requests = carRequests(popupItems(controls), readDamperControls(controls), units, car,
+                                 limits.xmin, limits.xmax, listedPerBranch);
+    input.bleedData = loadBleedData(s.path / BleedData::fileName);
+    input.matrix = std::make_shared<const ValvingMatrix>(s.matrix);
+    input.units = units;
+    return input;
+}
+
+CornerDesignCallbacks designCallbacks(ActionContext& context, CornerDesignSearch& designs,
+                                      SetupFinderPanel& panel) {
+    SharedState& state = context.state;
+    platform::Figures& figures = context.figures;
+    CornerDesignCallbacks c;
+    c.design = [&state, &figures, &designs](CornerDesignList& list) {
+        try {
+            designs.start(designInput(state, figures));
+        } catch (const Error& e) {
+            list.showMessage(e.what());
+        }
+    };
+    c.cancel = [&designs](CornerDesignList&) { designs.cancel(); };
+    c.use = [&figures, &panel](CornerDesignList& list, const CornerDesign& corner) {
+        if (useSetup(figures, panel, {corner.best->compression, corner.best->rebound})) {
+            list.showMessage(std::string("The set-up of ") + cornerName(corner.corner) +
+                             " is in the main window's popups.");
+        }
+    };
+    return c;
+}
+
+// The finder's own plot and the design of the four corners, below the lists.
+struct CarSections {
+    QPointer<FinderPlotting> plotting;
+    QPointer<CornerDesignList> corners;
+};
+
+CarSections addCarSections(ActionContext& context, platform::Figure& window,
+                           SetupFinderPanel& panel, std::unique_ptr<FinderPlotting> plotting) {
+    platform::Figure* plot =
+        finderPlot(context.ui, std::make_shared<std::filesystem::path>(context.state.pn));
+    panel.addSection(plot);
+    plotting->drawIn(*plot);
+    auto designs = std::make_unique<CornerDesignSearch>();
+    auto* corners = new CornerDesignList(designCallbacks(context, *designs, panel));
+    panel.addSection(corners);
+    designs->showIn(*corners);
+    designs.release()->setParent(&window);
+    CarSections sections{plotting.get(), corners};
+    plotting.release()->setParent(&window);
+    return sections;
+}
+
+// The car's corners offered as targets and for a design while a car is open; the scores and
+// the plot in the units in force.
+void showCar(const CarSections& sections, SetupFinderPanel& panel, const SharedState& s,
+             UnitSystem units) {
+    panel.offerCarTargets(s.car.has_value());
+    if (sections.corners) {
+        sections.corners->setCarOpen(s.car.has_value());
+        sections.corners->setUnitSystem(units);
+    }
+    if (sections.plotting) {
+        sections.plotting->redraw(units);
+    }
+}
+
 // A new finder window owned by the main window, its searches with it, its typed table
 // following the unit buttons after every action (a switch that the unit action refuses has
 // put the buttons back by then).
 platform::Figure* newSetupFinderWindow(ActionContext& context) {
     auto searches = std::make_unique<FinderSearch>();
-    platform::Figure* window = setupFinderWindow(&context.main(), callbacks(context, *searches));
+    auto plotting = std::make_unique<FinderPlotting>();
+    FinderCallbacks c = callbacks(context, *searches);
+    c.chosen = [drawing = QPointer<FinderPlotting>(plotting.get())](SetupFinderPanel& panel,
+                                                                    const ChosenSetup& chosen) {
+        if (drawing) {
+            drawing->choose(chosen, panel.unitSystem());
+        }
+    };
+    searches->onEnd([drawing = QPointer<FinderPlotting>(plotting.get())](
+                        std::shared_ptr<const FinderSearchInput> input) {
+        if (drawing) {
+            drawing->showSearch(std::move(input));
+        }
+    });
+    platform::Figure* window = setupFinderWindow(&context.main(), std::move(c));
     SetupFinderPanel& panel = *finderPanel(*window);
     searches->showIn(panel);
     FinderSearch* search = searches.release();
     search->setParent(window);
     panel.setTypedRows(defaultTypedRows(panel.unitSystem()));
+    const CarSections sections = addCarSections(context, *window, panel, std::move(plotting));
+    showCar(sections, panel, context.state, unitSystemInForce(context.controls));
     const QPointer<SetupFinderPanel> shown = &panel;
     SharedState& state = context.state;
     platform::Figures& figures = context.figures;
@@ -401,9 +523,11 @@ platform::Figure* newSetupFinderWindow(ActionContext& context) {
     };
     search->afterEachEnd(check);
     new StaleCheckOnActivation(*window, check);
-    followActions(context.processor, *window, [shown, check](ActionContext& c) {
+    followActions(context.processor, *window, [shown, sections, check](ActionContext& ac) {
         if (shown) {
-            showUnits(*shown, unitSystemInForce(c.controls));
+            const UnitSystem units = unitSystemInForce(ac.controls);
+            showUnits(*shown, units);
+            showCar(sections, *shown, ac.state, units);
             check();
         }
     });

@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 #include "core/analysis/finder_report.h"
@@ -283,6 +284,13 @@ SetupFinderPanel::SetupFinderPanel(FinderCallbacks callbacks) : callbacks_(std::
     });
     connect(complete_, &QTableWidget::currentCellChanged, this,
             [this](int row) { chooseComplete(row); });
+    for (QTableWidget* list : {compression_, rebound_}) {
+        connect(list, &QTableWidget::currentCellChanged, this, [this] {
+            if (callbacks_.chosen) {
+                callbacks_.chosen(*this, chosenSetup());
+            }
+        });
+    }
 }
 
 void SetupFinderPanel::buildTargetRow(QWidget* parent) {
@@ -318,7 +326,29 @@ void SetupFinderPanel::buildTargetRow(QWidget* parent) {
 }
 
 FinderTargetKind SetupFinderPanel::targetKind() const {
-    return FinderTargetKind(targetChoice_->currentIndex());
+    return FinderTargetKind(std::min(targetChoice_->currentIndex(), int(FinderTargetKind::car)));
+}
+
+Corner SetupFinderPanel::carCorner() const {
+    const int i = targetChoice_->currentIndex() - int(FinderTargetKind::car);
+    return allCorners[std::size_t(std::clamp(i, 0, int(allCorners.size()) - 1))];
+}
+
+void SetupFinderPanel::offerCarTargets(bool offered) {
+    const int first = int(FinderTargetKind::car);
+    if (offered && targetChoice_->count() == first) {
+        for (Corner c : allCorners) {
+            targetChoice_->addItem(QString("Car: ") + cornerName(c));
+        }
+    } else if (!offered) {
+        while (targetChoice_->count() > first) {
+            targetChoice_->removeItem(targetChoice_->count() - 1);
+        }
+    }
+}
+
+void SetupFinderPanel::addSection(QWidget* section) {
+    layout()->addWidget(section);
 }
 
 int SetupFinderPanel::storedCurveNumber() const {
@@ -412,6 +442,9 @@ void SetupFinderPanel::showSearchEnd(UnitSystem units, std::optional<FinderFindi
     }
     setResultHeaders(units_);
     showMessage(message);
+    if (callbacks_.chosen) {
+        callbacks_.chosen(*this, chosenSetup());
+    }
 }
 
 // The lists of `f`, converted to the panel's units; the first rows chosen. The shown result is

@@ -28,8 +28,9 @@ namespace kav {
 // The window's title, and its name among the open windows.
 inline constexpr const char* setupFinderTitle = "Set-up Finder";
 
-// Where the target comes from, in the order of the window's "Target" popup.
-enum class FinderTargetKind { imported, dynamometer, storedCurve, typed };
+// Where the target comes from, in the order of the window's "Target" popup; the car's corners
+// ("Car: LF" to "Car: RR") follow the typed forces while a car is open.
+enum class FinderTargetKind { imported, dynamometer, storedCurve, typed, car };
 
 // The combination chosen in each branch's list; none for a branch without results.
 struct ChosenSetup {
@@ -57,6 +58,8 @@ struct FinderCallbacks {
     // "Limit to reach" pressed while a finding is shown: search again with the range's upper
     // end cut at the farthest reach of the combinations left out for it.
     std::function<void(SetupFinderPanel&)> limitToReach;
+    // The set-up chosen in the lists has changed (a search's end included).
+    std::function<void(SetupFinderPanel&, const ChosenSetup&)> chosen;
 };
 
 class SetupFinderPanel : public QWidget {
@@ -67,6 +70,12 @@ public:
 
     FinderTargetKind targetKind() const;
     int storedCurveNumber() const;
+    // The corner of a car target.
+    Corner carCorner() const;
+    // Offers the car's corners as targets, or takes them away (the car was closed).
+    void offerCarTargets(bool offered);
+    // Puts `section` at the bottom of the panel.
+    void addSection(QWidget* section);
     std::vector<TypedTargetRow> typedRows() const;
     // Puts `rows` into the typed table, one row each, texts as given.
     void setTypedRows(const std::vector<TypedTargetRow>& rows);

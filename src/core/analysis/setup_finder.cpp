@@ -420,8 +420,8 @@ double largestOf(const Vector& v) {
     return m;
 }
 
-// The wheel curve of one branch as Plot stores it, scored against the target.
-Scored scoreBranchCurve(const Branch& b, const FinderHardware& hw, const BranchCurve& branch) {
+// The wheel curve of one branch as Plot stores it.
+WheelCurve wheelCurveOf(const Branch& b, const FinderHardware& hw, const BranchCurve& branch) {
     CurveRecord r;
     const bool compression = b.which == DamperBranch::compression;
     if (compression) {
@@ -438,7 +438,13 @@ Scored scoreBranchCurve(const Branch& b, const FinderHardware& hw, const BranchC
     r.rebscale = hw.areas.rebscale;
     r.gasforce = 0.0;
     r.motionratio = hw.motionRatio;
-    const WheelCurve w = wheelCurve(r, hw.units);
+    return wheelCurve(r, hw.units);
+}
+
+// The wheel curve of one branch as Plot stores it, scored against the target.
+Scored scoreBranchCurve(const Branch& b, const FinderHardware& hw, const BranchCurve& branch) {
+    const bool compression = b.which == DamperBranch::compression;
+    const WheelCurve w = wheelCurveOf(b, hw, branch);
     const Vector& velocity = compression ? w.compression_velocity : w.rebound_velocity;
     const auto score =
         scoreAgainst(velocity, compression ? w.compression_force : w.rebound_force, b.target);
@@ -1319,6 +1325,36 @@ std::optional<TargetScore> scoreCombination(const ValvingMatrix& matrix, const B
                                  b.highSpeed[std::size_t(p.highSpeed - 1)],
                                  b.lowSpeed[std::size_t(p.lowSpeed - 1)]);
     return s.outcome == Outcome::ranked ? std::optional<TargetScore>(s.score) : std::nullopt;
+}
+
+std::optional<CombinationCurve> combinationCurve(const ValvingMatrix& matrix,
+                                                 const BleedData& bleedData,
+                                                 const FinderRequest& request, DamperBranch branch,
+                                                 const FoundCombination& p) {
+    const Branch b = branchOf(matrix, request, branch);
+    if (p.highSpeed < 1 || std::size_t(p.highSpeed) > b.highSpeed.size() || p.lowSpeed < 1 ||
+        std::size_t(p.lowSpeed) > b.lowSpeed.size()) {
+        return std::nullopt;
+    }
+    const MatrixCurve c =
+        matrixCurve(b, p.valve, p.spring, b.highSpeed[std::size_t(p.highSpeed - 1)]);
+    const BleedRecord reference = bleedRecord(bleedData, BleedData::referenceRecord);
+    const BleedRecord chosen = bleedRecord(bleedData, b.lowSpeed[std::size_t(p.lowSpeed - 1)]);
+    if (!chosen.velocity || !chosen.force || gridOutcome(c, reference) != Outcome::ranked) {
+        return std::nullopt;
+    }
+    try {
+        const WheelCurve w =
+            wheelCurveOf(b, request.hardware,
+                         synthesizeBranch(*c.velocity, *c.force, *reference.velocity,
+                                          *reference.force, *chosen.velocity, *chosen.force));
+        if (branch == DamperBranch::compression) {
+            return CombinationCurve{w.compression_velocity, w.compression_force};
+        }
+        return CombinationCurve{w.rebound_velocity, w.rebound_force};
+    } catch (const Error&) {
+        return std::nullopt;
+    }
 }
 
 std::vector<CompleteSetup> bestCompleteSetups(const FinderResult& r, std::size_t count) {

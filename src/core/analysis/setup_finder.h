@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,20 @@ FinderResult findSetupsByBruteForce(const ValvingMatrix& matrix, const BleedData
 std::optional<TargetScore> scoreCombination(const ValvingMatrix& matrix, const BleedData& bleedData,
                                             const FinderRequest& request, DamperBranch branch,
                                             const FoundCombination& positions);
+
+// One branch of a combination as Plot draws it at the wheel: velocity and force in the display
+// units of request.hardware.units, rebound forces below zero; every sample of Plot's curve.
+struct CombinationCurve {
+    Vector velocity;
+    Vector force;
+};
+
+// Plot's wheel curve of one branch of a combination, the same curve the search scores; none
+// when Plot cannot compute it (missing data, a grid too short, an item that is no click).
+std::optional<CombinationCurve> combinationCurve(const ValvingMatrix& matrix,
+                                                 const BleedData& bleedData,
+                                                 const FinderRequest& request, DamperBranch branch,
+                                                 const FoundCombination& positions);
 
 // A complete set-up: one compression and one rebound combination, scored over the target
 // points of both branches together.

@@ -166,8 +166,15 @@ void showCarTarget(ActionContext& context) {
             "No car is open: open a car file or start a new car in the window Car (Car... in "
             "this menu, or Ctrl+Shift+C) first.");
     }
+    // A redraw that is refused (limits that are no numbers) leaves the lines as they were:
+    // the next Plot or Rescale must not bring up target lines the user was told were refused.
     s.showCarTarget = !s.showCarTarget;
-    redrawStoredCurves(context);
+    try {
+        redrawStoredCurves(context);
+    } catch (...) {
+        s.showCarTarget = !s.showCarTarget;
+        throw;
+    }
 }
 
 }  // namespace kav::windowCommands

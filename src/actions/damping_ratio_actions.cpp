@@ -1,6 +1,7 @@
 #include <QPointer>
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "actions/curve_plotting.h"
 #include "actions/processor.h"
@@ -86,10 +87,20 @@ platform::Figure* newDampingRatioWindow(ActionContext& context) {
     platform::Figure* window =
         dampingRatioWindow(context.ui, std::make_shared<std::filesystem::path>(context.state.pn));
     const QPointer<platform::Figure> shown = window;
+    // A view that cannot be read after an action (limits that are no numbers) leaves the
+    // window as it was: the action that reads those limits says so itself, and a second
+    // message for the same click would only repeat it.
     followActions(context.processor, *window, [shown](ActionContext& c) {
-        if (shown) {
-            drawRatios(dampingRatioAxesOf(*shown), ratioView(c), c.state.plotdata);
+        if (!shown) {
+            return;
         }
+        std::optional<RatioView> view;
+        try {
+            view = ratioView(c);
+        } catch (const Error&) {
+            return;
+        }
+        drawRatios(dampingRatioAxesOf(*shown), *view, c.state.plotdata);
     });
     return window;
 }

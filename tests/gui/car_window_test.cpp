@@ -273,6 +273,23 @@ TEST(CarTarget, WindowTwoDrawsTheCornersTargetAsReferenceLinesThatFollowTheUnits
     EXPECT_FALSE(legendShows(*p.state.IDhandle, "Car target LF"));
 }
 
+// Refused for a limit that is no number, the switch changes nothing: the next Rescale draws no
+// target lines.
+TEST(CarTarget, ARefusedSwitchLeavesTheTargetLinesOff) {
+    CarOpen o;
+    Program& p = o.p;
+    p.press("view");
+    const std::string vmax = p.controls.text("xmax");
+    p.controls.setText("xmax", "abc");
+    p.processor.windowCommand("cartarget");
+    ASSERT_EQ(p.ui.errors.size(), 1u);
+    EXPECT_THAT(p.ui.errors[0], HasSubstr("vmax"));
+    EXPECT_FALSE(p.state.showCarTarget);
+    p.controls.setText("xmax", vmax);
+    p.press("rescale");
+    EXPECT_TRUE(linesNamed(*p.state.plothandle, "Car target LF").empty());
+}
+
 TEST(CarTarget, WithoutACarItIsRefusedInOneMessage) {
     Program p;
     p.processor.windowCommand("cartarget");
@@ -373,6 +390,26 @@ TEST(DampingRatioWindow, FollowsTheUnitsAndTheCornerChosenInTheCarWindow) {
     EXPECT_NEAR(curveLines(axes)[0].y.back(),
                 std::abs(si.compression_force[last]) / (cCritRf * si.compression_velocity[last]),
                 1e-12);
+}
+
+// Limits that are no numbers: an action reports them once, the window following it does not
+// report them again and keeps what it showed; the next good action redraws it.
+TEST(DampingRatioWindow, LimitsThatAreNoNumbersAreReportedOnceAndTheWindowKeepsItsLines) {
+    CarOpen o;
+    Program& p = o.p;
+    p.press("view");
+    OpenWindow ratio(p, "dampingratio", dampingRatioTitle);
+    const platform::Axes& axes = dampingRatioAxesOf(*ratio.window);
+    const std::string vmax = p.controls.text("xmax");
+    p.controls.setText("xmax", "abc");
+    p.press("view");
+    ASSERT_EQ(p.ui.errors.size(), 1u);
+    EXPECT_THAT(p.ui.errors[0], HasSubstr("vmax"));
+    EXPECT_EQ(curveLines(axes).size(), 2u);
+    p.controls.setText("xmax", vmax);
+    p.press("view");
+    EXPECT_EQ(p.ui.errors.size(), 1u);
+    EXPECT_EQ(curveLines(axes).size(), 4u);
 }
 
 TEST(ForceTableRatios, WithACarTheTableShowsTheRatiosAtItsVelocities) {

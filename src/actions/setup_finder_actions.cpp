@@ -321,6 +321,17 @@ void setBranch(platform::Controls& controls, const BranchChoices& choices,
     }
 }
 
+// Puts the chosen branches' items into the main window's popups.
+void putIntoPopups(const platform::Figures& figures, const ChosenSetup& chosen) {
+    platform::Controls controls = mainControls(figures);
+    if (chosen.compression) {
+        setBranch(controls, compressionChoices, *chosen.compression);
+    }
+    if (chosen.rebound) {
+        setBranch(controls, reboundChoices, *chosen.rebound);
+    }
+}
+
 // Puts the chosen set-up into the main window's popups; false (with a message) when none is
 // chosen or the finding no longer holds for the main window. `refused` starts that message
 // ("Not used").
@@ -339,13 +350,7 @@ bool useSetup(const SharedState& s, const platform::Figures& figures, SetupFinde
         panel.showMessage(std::string(refused) + ": " + line.toStdString());
         return false;
     }
-    platform::Controls controls = mainControls(figures);
-    if (chosen.compression) {
-        setBranch(controls, compressionChoices, *chosen.compression);
-    }
-    if (chosen.rebound) {
-        setBranch(controls, reboundChoices, *chosen.rebound);
-    }
+    putIntoPopups(figures, chosen);
     return true;
 }
 
@@ -426,8 +431,7 @@ CornerDesignInput designInput(const SharedState& s, const platform::Figures& fig
     return input;
 }
 
-CornerDesignCallbacks designCallbacks(ActionContext& context, CornerDesignSearch& designs,
-                                      SetupFinderPanel& panel) {
+CornerDesignCallbacks designCallbacks(ActionContext& context, CornerDesignSearch& designs) {
     SharedState& state = context.state;
     platform::Figures& figures = context.figures;
     CornerDesignCallbacks c;
@@ -439,11 +443,11 @@ CornerDesignCallbacks designCallbacks(ActionContext& context, CornerDesignSearch
         }
     };
     c.cancel = [&designs](CornerDesignList&) { designs.cancel(); };
-    c.use = [&figures, &panel](CornerDesignList& list, const CornerDesign& corner) {
-        if (useSetup(figures, panel, {corner.best->compression, corner.best->rebound})) {
-            list.showMessage(std::string("The set-up of ") + cornerName(corner.corner) +
-                             " is in the main window's popups.");
-        }
+    // The design was made for the car and the range of its own search, which its list shows.
+    c.use = [&figures](CornerDesignList& list, const CornerDesign& corner) {
+        putIntoPopups(figures, {corner.best->compression, corner.best->rebound});
+        list.showMessage(std::string("The set-up of ") + cornerName(corner.corner) +
+                         " is in the main window's popups.");
     };
     return c;
 }
@@ -461,7 +465,7 @@ CarSections addCarSections(ActionContext& context, platform::Figure& window,
     panel.addSection(plot);
     plotting->drawIn(*plot);
     auto designs = std::make_unique<CornerDesignSearch>();
-    auto* corners = new CornerDesignList(designCallbacks(context, *designs, panel));
+    auto* corners = new CornerDesignList(designCallbacks(context, *designs));
     panel.addSection(corners);
     designs->showIn(*corners);
     designs.release()->setParent(&window);

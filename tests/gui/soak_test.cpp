@@ -627,6 +627,8 @@ private:
     // Search, run to its end or cancelled at once. A search that cannot start says why.
     void search(SetupFinderPanel& panel, bool cancel) {
         log(cancel ? "finder: search, then cancel" : "finder: search");
+        const bool shownBefore = panel.shownResult().has_value();
+        const int rowsBefore = panel.findChild<QTableWidget*>("completeresults")->rowCount();
         click(panel, "search");
         if (!panel.searching()) {
             check(!panel.message().isEmpty(), "Search neither started nor said why");
@@ -640,9 +642,12 @@ private:
             return;
         }
         if (cancel) {
-            check(panel.message() == "The search was cancelled." && !panel.shownResult() &&
-                      panel.findChild<QTableWidget*>("compressionresults")->rowCount() == 0 &&
-                      panel.findChild<QTableWidget*>("completeresults")->rowCount() == 0,
+            // A cancelled search keeps the results shown before, and says so.
+            const QString said = shownBefore ? "The search was cancelled. The results of the "
+                                               "search before are kept."
+                                             : "The search was cancelled.";
+            check(panel.message() == said && panel.shownResult().has_value() == shownBefore &&
+                      panel.findChild<QTableWidget*>("completeresults")->rowCount() == rowsBefore,
                   "a cancelled search shows \"" + panel.message().toStdString() + "\"");
             return;
         }

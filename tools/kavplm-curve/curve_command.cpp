@@ -1,10 +1,13 @@
 #include "kavplm-curve/curve_command.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <exception>
 #include <optional>
 #include <ostream>
+#include <system_error>
+#include <thread>
 
 #include "core/error.h"
 #include "core/formats/export_block.h"
@@ -12,6 +15,7 @@
 #include "core/formats/valving_files.h"
 #include "core/synthesis/damper_synthesis.h"
 #include "core/synthesis/valving_data.h"
+#include "core/text/number_text.h"
 #include "core/text/shown_text.h"
 #include "kavplm-curve/car_command.h"
 #include "kavplm-curve/match_command.h"
@@ -21,6 +25,10 @@ namespace kav::curvecmd {
 namespace {
 
 constexpr const char* program = "kavplm-curve";
+
+// Written in pieces of 64 KB: the CSV of a curve is a few hundred KB, and memory touched for
+// the first time is a good part of the cost of a short process.
+constexpr std::size_t csvChunk = 65536;
 
 // "--name VALUE" or "--name=VALUE": the value, moving `i` past it.
 std::string optionValue(const std::vector<std::string>& args, std::size_t& i,
@@ -56,15 +64,15 @@ bool unitsOption(const std::string& value) {
     throw UsageError{"--units takes us or si, not '" + value + "'"};
 }
 
-// The CSV lines of a record (with a damping-ratio column when `ratios` is given) gathered in
-// `out` and handed to `flush` whenever `chunk` bytes have gathered, and at the end.
+// The CSV rows of a record (with a damping-ratio column when `ratios` is given), each after
+// `prefix`, gathered in `out` and handed to `flush` whenever `chunk` bytes have gathered.
 template <typename Flush>
-void csvChunks(const CurveRecord& record, const SampleRatios* ratios, std::string& out,
-               std::size_t chunk, Flush flush) {
-    out += ratios ? "branch,velocity,force,damping_ratio\n" : "branch,velocity,force\n";
+void csvRows(const CurveRecord& record, const SampleRatios* ratios, const std::string& prefix,
+             std::string& out, std::size_t chunk, Flush flush) {
     const auto branch = [&](const char* name, const Vector& velocity, const Vector& force,
                             const std::vector<std::optional<double>>* ratio) {
         for (std::size_t i = 0; i < velocity.size() && i < force.size(); ++i) {
+            out += prefix;
             out += name;
             out += ',';
             appendNumber(out, velocity[i]);
@@ -86,6 +94,14 @@ void csvChunks(const CurveRecord& record, const SampleRatios* ratios, std::strin
            ratios ? &ratios->compression : nullptr);
     branch("rebound", record.rebound_velocity, record.rebound_force,
            ratios ? &ratios->rebound : nullptr);
+}
+
+// The header line and the rows of a record, then `flush` of what is left.
+template <typename Flush>
+void csvChunks(const CurveRecord& record, const SampleRatios* ratios, std::string& out,
+               std::size_t chunk, Flush flush) {
+    out += ratios ? "branch,velocity,force,damping_ratio\n" : "branch,velocity,force\n";
+    csvRows(record, ratios, std::string(), out, chunk, flush);
     flush(out);
 }
 
@@ -161,8 +177,9 @@ void checkFiles(Options& o, const std::vector<std::string>& files,
         if (seen[1] || seen[2]) {
             throw UsageError{std::string(seen[1] ? "--top" : "--range") + " needs --match"};
         }
-        if (files.size() != 1) {
-            throw UsageError{"only one set-up file can be given (several with --match)"};
+        if (files.size() != 1 && (o.exportBlock || o.car())) {
+            throw UsageError{std::string("only one set-up file can be given with ") +
+                             (o.exportBlock ? "--export" : "--car")};
         }
     } else if (o.exportBlock) {
         throw UsageError{"--export and --match cannot be given together"};
@@ -212,16 +229,39 @@ Options parseArguments(const std::vector<std::string>& args) {
     return o;
 }
 
+void appendField(std::string& out, const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+        out += text;
+        return;
+    }
+    out += '"';
+    for (char c : text) {
+        out += c;
+        if (c == '"') {
+            out += '"';
+        }
+    }
+    out += '"';
+}
+
+std::string leftOutLine(const std::filesystem::path& file, const std::exception& e) {
+    std::string message = shownMessage(e.what());
+    std::replace(message.begin(), message.end(), '\n', ' ');
+    const std::string path = shownText(file.string());
+    return (message.find(path) == std::string::npos ? path + " is left out: " : "") + message +
+           "\n";
+}
+
 void appendNumber(std::string& out, double value) {
-    std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::general, 17);
-    out.append(buffer.data(), result.ptr);
+    appendNumber17(out, value);
 }
 
 std::string usage() {
     return std::string("usage: ") + program +
            " [--workdir DIR] [--units us|si] [--export] SETUPFILE\n"
+           "       " +
+           program +
+           " [--workdir DIR] [--units us|si] SETUPFILE SETUPFILE...\n"
            "       " +
            program +
            " [--workdir DIR] [--units us|si] --match TARGET [--top N] [--range VMIN:VMAX]\n"
@@ -231,7 +271,9 @@ std::string usage() {
            " [--workdir DIR] [--units us|si] --car CARFILE --corner C SETUPFILE\n"
            "\n"
            "Prints the curve that Plot stores as curve 1 for the damper set-up file SETUPFILE\n"
-           "(as the Save button writes it), at the wheel.\n"
+           "(as the Save button writes it), at the wheel. With several set-up files, one CSV\n"
+           "with a leading setup column holding each file's path as given; one that cannot\n"
+           "be read is named on the error stream and the others are still printed.\n"
            "\n"
            "  --workdir DIR   the working folder with the valving matrix, the bleed data and\n"
            "                  the main window's layout file (default: the current folder)\n"
@@ -260,9 +302,9 @@ std::string usage() {
            "is printed on the error stream. With several set-up files, one that cannot be read\n"
            "is named on the error stream and the others are still searched.\n"
            "\n"
-           "Exit status: 0 done; 1 a file or value is wrong (nothing printed, or with --match\n"
-           "the set-up files that could be searched); 2 the command line is wrong; 3 with\n"
-           "--match, a branch that the target covers has no combination ranked.\n";
+           "Exit status: 0 done; 1 a file or value is wrong (nothing printed, or with several\n"
+           "set-up files those that could be computed or searched); 2 the command line is\n"
+           "wrong; 3 with --match, a branch that the target covers has no combination ranked.\n";
 }
 
 std::string curveCsv(const CurveRecord& record, const SampleRatios* ratios) {
@@ -273,12 +315,9 @@ std::string curveCsv(const CurveRecord& record, const SampleRatios* ratios) {
 }
 
 void writeCurveCsv(const CurveRecord& record, std::ostream& out, const SampleRatios* ratios) {
-    // Written in pieces of 64 KB: the CSV of a curve is a few hundred KB, and memory touched
-    // for the first time is a good part of the cost of a short process.
-    constexpr std::size_t chunk = 65536;
     std::string text;
-    text.reserve(chunk + 128);
-    csvChunks(record, ratios, text, chunk, [&](std::string& piece) {
+    text.reserve(csvChunk + 128);
+    csvChunks(record, ratios, text, csvChunk, [&](std::string& piece) {
         out.write(piece.data(), std::streamsize(piece.size()));
         piece.clear();
     });
@@ -304,6 +343,88 @@ std::string curveOutput(const Options& o) {
 
 namespace {
 
+// Several set-up files in one plain call: one CSV "setup,branch,velocity,force", the rows of
+// each set-up's curve after its path as given. The working folder's files are read once, and
+// of the valving matrix only the cells that the set-ups use. A set-up file that cannot be read
+// or gives no curve is named on the error stream and the others are still printed; when none
+// gives a curve, nothing is printed.
+int writeSeveral(const Options& o, std::ostream& out, std::ostream& err) {
+    const SetupPopupItems items =
+        SetupPopupItems::load(o.workdir / SetupPopupItems::layoutFileName());
+    std::vector<std::optional<DamperSetup>> setups;
+    std::vector<std::string> failures(o.setupFiles.size());
+    std::vector<ValvingCells> cells;
+    for (std::size_t i = 0; i < o.setupFiles.size(); ++i) {
+        try {
+            const DamperSetup& setup =
+                *setups.emplace_back(readDamperSetup(o.setupFiles[i], items));
+            cells.push_back({setup.compressionValve.position, setup.compressionSpring.position,
+                             setup.reboundValve.position, setup.reboundSpring.position});
+        } catch (const Error& e) {
+            setups.emplace_back();
+            failures[i] = leftOutLine(o.setupFiles[i], e);
+        }
+    }
+    const bool anySetup = !cells.empty();
+    const ValvingMatrix matrix =
+        anySetup ? loadValvingCells(o.workdir / ValvingMatrix::fileName, cells) : ValvingMatrix();
+    const BleedData bleedData =
+        anySetup ? loadBleedData(o.workdir / BleedData::fileName) : BleedData();
+    const UnitFactors units = UnitFactors::of(o.siUnits);
+    // The curves of a few set-ups are computed and formatted side by side, one per
+    // processor, then written in the order given; so the memory held stays that of a few
+    // curves however many set-ups there are.
+    const std::size_t side = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    std::vector<std::string> rows(side);
+    const auto compute = [&](std::size_t i, std::string& text) {
+        text.clear();
+        if (!setups[i]) {
+            return;
+        }
+        try {
+            const CurveRecord record = synthesizeCurve(matrix, bleedData, *setups[i], 1, units);
+            std::string prefix;
+            appendField(prefix, o.setupFiles[i].string());
+            prefix += ',';
+            csvRows(record, nullptr, prefix, text, std::string::npos, [](std::string&) {});
+        } catch (const std::exception& e) {  // on a helper thread: nothing may escape
+            failures[i] = leftOutLine(o.setupFiles[i], e);
+        }
+    };
+    int status = exitOk;
+    bool printed = false;
+    for (std::size_t first = 0; first < setups.size(); first += side) {
+        const std::size_t count = std::min(side, setups.size() - first);
+        std::vector<std::thread> helpers;
+        for (std::size_t j = 1; j < count; ++j) {
+            try {
+                helpers.emplace_back([&, j] { compute(first + j, rows[j]); });
+            } catch (const std::system_error&) {  // no thread to be had: computed here
+                compute(first + j, rows[j]);
+            }
+        }
+        compute(first, rows[0]);
+        for (std::thread& t : helpers) {
+            t.join();
+        }
+        for (std::size_t j = 0; j < count; ++j) {
+            if (!failures[first + j].empty()) {
+                out.flush();
+                err << program << ": " << failures[first + j];
+                status = exitFailure;
+                continue;
+            }
+            if (!printed) {
+                out << "setup,branch,velocity,force\n";
+                printed = true;
+            }
+            out.write(rows[j].data(), std::streamsize(rows[j].size()));
+        }
+    }
+    out.flush();
+    return status;
+}
+
 // What the command prints, computed whole before anything is written, so that a failure
 // prints nothing. The CSV of a curve is written piece by piece from its record. Returns the
 // exit status; --match may have lines for the error stream.
@@ -321,6 +442,8 @@ int writeOutput(const Options& o, std::ostream& out, std::ostream& err) {
     if (o.exportBlock) {
         const std::string text = curveOutput(o);
         out.write(text.data(), std::streamsize(text.size())).flush();
+    } else if (o.setupFiles.size() > 1) {
+        return writeSeveral(o, out, err);
     } else if (o.car()) {
         const CurveRecord record = curveRecord(o);
         const SampleRatios ratios = curveRatios(o, record);

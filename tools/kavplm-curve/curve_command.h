@@ -4,11 +4,13 @@
 // without a display from a working folder's data, printed as CSV or as an export block.
 //
 //   kavplm-curve [--workdir DIR] [--units us|si] [--export] SETUPFILE
+//   kavplm-curve [--workdir DIR] [--units us|si] SETUPFILE SETUPFILE...
 //   kavplm-curve [--workdir DIR] [--units us|si] --match TARGET [--top N] [--range VMIN:VMAX]
 //                SETUPFILE...
 //   kavplm-curve [--workdir DIR] [--units us|si] --car CARFILE --corner C SETUPFILE
 
 #include <cstddef>
+#include <exception>
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
@@ -60,6 +62,15 @@ std::string usage();
 // Appends "%.17g" of `value`: 17 significant digits, trailing zeros dropped, whatever the
 // locale.
 void appendNumber(std::string& out, double value);
+
+// Appends `text` as a CSV field: quoted, with its quotes doubled, when it holds a comma, a
+// quote or a line break.
+void appendField(std::string& out, const std::string& text);
+
+// The line for the error stream (ended by a line feed) about the set-up file `file`, one of
+// several, left out because of `e`: the message on one line, preceded by the file's name
+// when the message does not name it.
+std::string leftOutLine(const std::filesystem::path& file, const std::exception& e);
 
 // A damping ratio for every sample of a record's wheel curve, none where the velocity is 0.
 struct SampleRatios {

@@ -21,22 +21,6 @@ namespace kav::curvecmd {
 
 namespace {
 
-// A CSV field: quoted, with doubled quotes, when it holds a comma, a quote or a line break.
-void appendField(std::string& out, const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
-        out += text;
-        return;
-    }
-    out += '"';
-    for (char c : text) {
-        out += c;
-        if (c == '"') {
-            out += '"';
-        }
-    }
-    out += '"';
-}
-
 FinderTarget readTarget(const Options& o) {
     if (o.matchCar()) {
         return carTarget(o);
@@ -82,12 +66,6 @@ std::string branchNote(const BranchFinding& f, const char* branch, UnitSystem un
             std::string("no ") + branch + " combination is ranked: " + otherSkipReasons(f.skipped);
     }
     return line.empty() ? line : line + "\n";
-}
-
-// A message on one line: its line breaks become blanks.
-std::string oneLine(std::string text) {
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    return text;
 }
 
 struct WorkingData {
@@ -156,10 +134,7 @@ MatchOutput matchOutput(const Options& o) {
                 throw;
             }
             // One bad set-up file of many: named, and the others are still searched.
-            const std::string message = oneLine(shownMessage(e.what()));
-            const std::string path = shownText(file.string());
-            m.notes += (message.find(path) == std::string::npos ? path + " is left out: " : "") +
-                       message + "\n";
+            m.notes += leftOutLine(file, e);
             m.status = exitFailure;
         }
     }

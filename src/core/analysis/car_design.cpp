@@ -1,6 +1,7 @@
 #include "core/analysis/car_design.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace kav {
 
@@ -37,16 +38,49 @@ bool sameSearch(const FinderRequest& a, const FinderRequest& b) {
 CarDesign designCorners(const ValvingMatrix& matrix, const BleedData& bleedData,
                         const std::array<FinderRequest, 4>& requests, FinderProgress* progress,
                         unsigned threads) {
-    CarDesign design;
+    // Each distinct search once; the searches that offer the same popups (all four, when the
+    // corners differ only in their targets and hardware) share the work that does not depend
+    // on the target.
+    std::array<std::size_t, 4> searchOf{};
+    std::vector<std::size_t> distinct;
     for (std::size_t i = 0; i < requests.size(); ++i) {
-        CornerDesign& corner = design.corners[i];
-        corner.corner = allCorners[i];
         std::size_t earlier = 0;
         while (earlier < i && !sameSearch(requests[earlier], requests[i])) {
             ++earlier;
         }
-        corner.result = earlier < i ? design.corners[earlier].result
-                                    : findSetups(matrix, bleedData, requests[i], progress, threads);
+        searchOf[i] = earlier < i ? searchOf[earlier] : distinct.size();
+        if (earlier == i) {
+            distinct.push_back(i);
+        }
+    }
+    std::vector<FinderResult> results(distinct.size());
+    std::vector<bool> done(distinct.size(), false);
+    for (std::size_t d = 0; d < distinct.size(); ++d) {
+        if (done[d]) {
+            continue;
+        }
+        std::vector<std::size_t> alike;
+        std::vector<const FinderRequest*> batch;
+        for (std::size_t e = d; e < distinct.size(); ++e) {
+            const FinderRequest& r = requests[distinct[e]];
+            if (!done[e] && samePopups(r.compression, requests[distinct[d]].compression) &&
+                samePopups(r.rebound, requests[distinct[d]].rebound)) {
+                alike.push_back(e);
+                batch.push_back(&r);
+                done[e] = true;
+            }
+        }
+        std::vector<FinderResult> found =
+            findSetupsAlike(matrix, bleedData, batch, progress, threads);
+        for (std::size_t k = 0; k < alike.size(); ++k) {
+            results[alike[k]] = std::move(found[k]);
+        }
+    }
+    CarDesign design;
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        CornerDesign& corner = design.corners[i];
+        corner.corner = allCorners[i];
+        corner.result = results[searchOf[i]];
         if (corner.result.cancelled) {
             design.cancelled = true;
             return design;

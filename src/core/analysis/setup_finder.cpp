@@ -67,6 +67,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -857,7 +858,8 @@ struct Search {
     const BleedData& data;
     const FinderHardware& hardware;
     std::vector<Branch> branches;
-    std::map<int, BleedBound> bleeds;             // by bleed record index
+    // By bleed record index; shared by the searches of requests that offer the same popups.
+    const std::map<int, BleedBound>* bleeds = nullptr;
     std::vector<std::vector<Screened>> screened;  // per branch, per combination
     std::vector<WorkItem> work;
     FinderProgress* progress;
@@ -883,13 +885,21 @@ std::vector<WorkItem> workItems(const std::vector<Branch>& branches) {
     return items;
 }
 
-void prepareBleeds(Search& s) {
+// The bleed bounds of every low-speed record that the searched branches of `searches` use,
+// and of the reference: they depend on the popups alone, not on the target or the hardware.
+std::map<int, BleedBound> bleedBounds(const std::vector<std::unique_ptr<Search>>& searches,
+                                      std::size_t workItems, FinderProgress* progress,
+                                      unsigned threads) {
     std::vector<const Branch*> searched;
     std::vector<int> records;
-    for (const Branch& b : s.branches) {
-        if (!b.target.empty()) {
-            searched.push_back(&b);
-            records.insert(records.end(), b.lowSpeed.begin(), b.lowSpeed.end());
+    for (std::size_t which = 0; which < 2; ++which) {
+        for (const auto& s : searches) {
+            const Branch& b = s->branches[which];
+            if (!b.target.empty()) {
+                searched.push_back(&b);
+                records.insert(records.end(), b.lowSpeed.begin(), b.lowSpeed.end());
+                break;  // the same items in every search
+            }
         }
     }
     // The reference bleed goes into every shim part.
@@ -897,19 +907,22 @@ void prepareBleeds(Search& s) {
     std::sort(records.begin(), records.end());
     records.erase(std::unique(records.begin(), records.end()), records.end());
     const Grids grids = gridsOf(searched);
-    if (s.progress != nullptr) {
-        s.progress->total += records.size() + s.work.size();
+    if (progress != nullptr) {
+        progress->total += records.size() + workItems;
     }
     std::vector<BleedBound> bounds(records.size());
-    inParallel(records.size(), s.threads, [&](std::size_t i) {
+    inParallel(records.size(), threads, [&](std::size_t i) {
         if (grids.largest > 0.0) {
-            bounds[i] = bleedBound(bleedRecord(s.data, records[i]), grids.largest, grids.probes);
+            bounds[i] = bleedBound(bleedRecord(searches.front()->data, records[i]), grids.largest,
+                                   grids.probes);
         }
-        finished(s.progress);
+        finished(progress);
     });
+    std::map<int, BleedBound> out;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        s.bleeds[records[i]] = std::move(bounds[i]);
+        out[records[i]] = std::move(bounds[i]);
     }
+    return out;
 }
 
 // ---- the shim part, approximated with a bound -----------------------------------------------
@@ -1020,20 +1033,19 @@ ApproximateShim approximateShim(const Branch& b, const BleedData& d, const Bleed
     return out;
 }
 
-// Every combination of one (valve, spring, high-speed) item, screened.
-void screenItem(Search& s, const WorkItem& w) {
+// Every combination of one (valve, spring, high-speed) item, screened with its approximate
+// shim part `shim`, whose block maxima are `shimBlocks`.
+void screenItem(Search& s, const WorkItem& w, const ApproximateShim& shim,
+                const BlockMaxima& shimBlocks) {
     const Branch& b = s.branches[w.branch];
     std::vector<Screened>& out = s.screened[w.branch];
-    const ApproximateShim shim =
-        approximateShim(b, s.data, s.bleeds.find(BleedData::referenceRecord)->second, w);
     const std::size_t first = b.index(w.valve, w.spring, w.highSpeed, 0);
-    const BlockMaxima shimBlocks = blockMaxima(shim.velocity);
     const Scales k = scalesOf(b, s.hardware);
     Bar& bar = s.bars[w.branch];
     Bar local;
     std::vector<double> highs;
     for (std::size_t l = 0; l < b.lowSpeed.size(); ++l) {
-        const BleedBound& bound = s.bleeds.find(b.lowSpeed[l])->second;
+        const BleedBound& bound = s.bleeds->find(b.lowSpeed[l])->second;
         // Plot looks the chosen bleed record up before it resamples anything.
         if (bound.outcome == Outcome::missingData || shim.outcome != Outcome::ranked ||
             bound.outcome != Outcome::ranked) {
@@ -1240,6 +1252,11 @@ void reachOfScreened(const Search& s, std::size_t branch, const std::vector<Scre
     }
 }
 
+bool sameBranchPopups(const BranchPopups& a, const BranchPopups& b) {
+    return a.valves == b.valves && a.springs == b.springs && a.highSpeed == b.highSpeed &&
+           a.lowSpeed == b.lowSpeed;
+}
+
 std::vector<Branch> branchesOf(const ValvingMatrix& m, const FinderRequest& r) {
     std::vector<Branch> b;
     b.push_back(branchWithGroups(m, r, DamperBranch::compression));
@@ -1251,39 +1268,106 @@ std::vector<Branch> branchesOf(const ValvingMatrix& m, const FinderRequest& r) {
 
 FinderResult findSetups(const ValvingMatrix& matrix, const BleedData& bleedData,
                         const FinderRequest& request, FinderProgress* progress, unsigned threads) {
-    Search s{bleedData, request.hardware, branchesOf(matrix, request), {},         {},
-             {},        progress,         threadCount(threads),        request.top};
-    s.work = workItems(s.branches);
-    for (const Branch& b : s.branches) {
-        s.screened.emplace_back(b.target.empty() ? 0 : b.combinations());
+    return findSetupsAlike(matrix, bleedData, {&request}, progress, threads).front();
+}
+
+std::vector<FinderResult> findSetupsAlike(const ValvingMatrix& matrix, const BleedData& bleedData,
+                                          const std::vector<const FinderRequest*>& requests,
+                                          FinderProgress* progress, unsigned threads) {
+    if (requests.empty()) {
+        return {};
     }
-    prepareBleeds(s);
-    inParallel(s.work.size(), s.threads, [&](std::size_t i) {
+    for (const FinderRequest* r : requests) {
+        if (!sameBranchPopups(r->compression, requests.front()->compression) ||
+            !sameBranchPopups(r->rebound, requests.front()->rebound)) {
+            throw Error("Searches can share their work only when they offer the same popups.");
+        }
+    }
+    threads = threadCount(threads);
+    std::vector<std::unique_ptr<Search>> searches;
+    for (const FinderRequest* r : requests) {
+        searches.emplace_back(new Search{bleedData,
+                                         r->hardware,
+                                         branchesOf(matrix, *r),
+                                         nullptr,
+                                         {},
+                                         {},
+                                         progress,
+                                         threads,
+                                         r->top});
+        Search& s = *searches.back();
+        s.work = workItems(s.branches);
+        for (const Branch& b : s.branches) {
+            s.screened.emplace_back(b.target.empty() ? 0 : b.combinations());
+        }
+    }
+    // Every (valve, spring, high-speed) item that one of the searches screens: its approximate
+    // shim part does not depend on the target or the hardware, so it is made once for all.
+    std::vector<WorkItem> items;
+    for (std::size_t which = 0; which < 2; ++which) {
+        for (const auto& s : searches) {
+            if (!s->branches[which].target.empty()) {
+                for (const WorkItem& w : s->work) {
+                    if (w.branch == which) {
+                        items.push_back(w);
+                    }
+                }
+                break;  // the same items in every search
+            }
+        }
+    }
+    const std::map<int, BleedBound> bleeds = bleedBounds(searches, items.size(), progress, threads);
+    for (const auto& s : searches) {
+        s->bleeds = &bleeds;
+    }
+    const BleedBound& reference = bleeds.find(BleedData::referenceRecord)->second;
+    inParallel(items.size(), threads, [&](std::size_t i) {
         if (!cancelled(progress)) {
-            screenItem(s, s.work[i]);
+            const WorkItem& w = items[i];
+            const ApproximateShim shim =
+                approximateShim(searches.front()->branches[w.branch], bleedData, reference, w);
+            const BlockMaxima shimBlocks = blockMaxima(shim.velocity);
+            for (const auto& s : searches) {
+                if (!s->branches[w.branch].target.empty()) {
+                    screenItem(*s, w, shim, shimBlocks);
+                }
+            }
         }
         finished(progress);
     });
-    std::vector<CandidateGroup> groups = candidatesOf(s, request.top);
+    std::vector<std::vector<CandidateGroup>> groups;
+    std::vector<std::pair<std::size_t, std::size_t>> jobs;  // (search, group)
+    for (std::size_t i = 0; i < searches.size(); ++i) {
+        groups.push_back(candidatesOf(*searches[i], searches[i]->top));
+        for (std::size_t g = 0; g < groups.back().size(); ++g) {
+            jobs.emplace_back(i, g);
+        }
+    }
     if (progress != nullptr) {
-        progress->total += groups.size();
+        progress->total += jobs.size();
     }
-    inParallel(groups.size(), s.threads, [&](std::size_t i) {
+    inParallel(jobs.size(), threads, [&](std::size_t i) {
         if (!cancelled(progress)) {
-            scoreGroup(s, groups[i]);
+            scoreGroup(*searches[jobs[i].first], groups[jobs[i].first][jobs[i].second]);
         }
         finished(progress);
     });
-    FinderResult result;
+    std::vector<FinderResult> results(searches.size());
     if (cancelled(progress)) {
-        result.cancelled = true;
-        return result;
+        for (FinderResult& r : results) {
+            r.cancelled = true;
+        }
+        return results;
     }
-    result.compression = findingOf(s.branches[0], s.screened[0], groups, 0, request.top);
-    result.rebound = findingOf(s.branches[1], s.screened[1], groups, 1, request.top);
-    reachOfScreened(s, 0, s.screened[0], result.compression);
-    reachOfScreened(s, 1, s.screened[1], result.rebound);
-    return result;
+    for (std::size_t i = 0; i < searches.size(); ++i) {
+        const Search& s = *searches[i];
+        FinderResult& result = results[i];
+        result.compression = findingOf(s.branches[0], s.screened[0], groups[i], 0, s.top);
+        result.rebound = findingOf(s.branches[1], s.screened[1], groups[i], 1, s.top);
+        reachOfScreened(s, 0, s.screened[0], result.compression);
+        reachOfScreened(s, 1, s.screened[1], result.rebound);
+    }
+    return results;
 }
 
 FinderResult findSetupsByBruteForce(const ValvingMatrix& matrix, const BleedData& bleedData,

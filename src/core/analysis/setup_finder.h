@@ -113,6 +113,15 @@ FinderResult findSetups(const ValvingMatrix& matrix, const BleedData& bleedData,
                         const FinderRequest& request, FinderProgress* progress = nullptr,
                         unsigned threads = 0);
 
+// The searches of several requests that offer the same popups (their compression and
+// rebound item lists alike), each result as findSetups gives it: the work that depends on
+// neither the target nor the hardware (each bleed record resampled, the shim part of every
+// valve, spring and high-speed item approximated) is done once for all of them. Throws
+// kav::Error when the popups differ.
+std::vector<FinderResult> findSetupsAlike(const ValvingMatrix& matrix, const BleedData& bleedData,
+                                          const std::vector<const FinderRequest*>& requests,
+                                          FinderProgress* progress = nullptr, unsigned threads = 0);
+
 // The same result by synthesizing every combination as Plot does and scoring its curve; for
 // checking findSetups and measuring what it saves.
 FinderResult findSetupsByBruteForce(const ValvingMatrix& matrix, const BleedData& bleedData,

@@ -1,5 +1,6 @@
 #include "core/formats/valving_files.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -95,13 +96,17 @@ ValvingMatrix valvingMatrixOf(const mat::File& f) {
     return m;
 }
 
-// The cell {valve, spring} as a subscript; none for positions that cannot be in a table
-// (the table then names them as missing).
-std::vector<mat::CellSubscript> cellAt(int valve, int spring) {
+// The cell {valve, spring} as a subscript added to `subscripts` once; none for positions that
+// cannot be in a table (the table then names them as missing).
+void addCell(std::vector<mat::CellSubscript>& subscripts, int valve, int spring) {
     if (valve < 1 || spring < 1) {
-        return {};
+        return;
     }
-    return {{static_cast<std::size_t>(valve - 1), static_cast<std::size_t>(spring - 1)}};
+    const mat::CellSubscript cell{static_cast<std::size_t>(valve - 1),
+                                  static_cast<std::size_t>(spring - 1)};
+    if (std::find(subscripts.begin(), subscripts.end(), cell) == subscripts.end()) {
+        subscripts.push_back(cell);
+    }
 }
 
 }  // namespace
@@ -111,8 +116,16 @@ ValvingMatrix loadValvingMatrix(const std::filesystem::path& file) {
 }
 
 ValvingMatrix loadValvingCells(const std::filesystem::path& file, const ValvingCells& cells) {
-    const auto compression = cellAt(cells.compressionValve, cells.compressionSpring);
-    const auto rebound = cellAt(cells.reboundValve, cells.reboundSpring);
+    return loadValvingCells(file, std::vector<ValvingCells>{cells});
+}
+
+ValvingMatrix loadValvingCells(const std::filesystem::path& file,
+                               const std::vector<ValvingCells>& cells) {
+    std::vector<mat::CellSubscript> compression, rebound;
+    for (const ValvingCells& c : cells) {
+        addCell(compression, c.compressionValve, c.compressionSpring);
+        addCell(rebound, c.reboundValve, c.reboundSpring);
+    }
     mat::Selection selection;
     selection.cells("compvel", compression)
         .cells("compforce", compression)

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/matfile/matfile.h"
 #include "core/synthesis/valving_data.h"
@@ -35,6 +36,9 @@ struct ValvingCells {
 // and the other cells stand unread. The tables keep their sizes, so a valve or spring beyond
 // them is named as in the whole matrix. For one curve this reads a fraction of the data.
 ValvingMatrix loadValvingCells(const std::filesystem::path& file, const ValvingCells& cells);
+// The same for the curves of several set-ups: every cell that one of them uses is read once.
+ValvingMatrix loadValvingCells(const std::filesystem::path& file,
+                               const std::vector<ValvingCells>& cells);
 BleedData loadBleedData(const std::filesystem::path& file);
 
 }  // namespace kav

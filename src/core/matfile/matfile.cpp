@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -17,6 +19,7 @@
 
 #include "core/error.h"
 #include "core/file_bytes.h"
+#include "core/matfile/file_mapping.h"
 #include "core/matfile/matfile_access.h"
 #include "core/matfile/matfile_reader.h"
 
@@ -34,6 +37,16 @@ namespace fs = std::filesystem;
 // reading a file of a few hundred KB into a fresh process.
 class Pages {
 public:
+    // The first `size` bytes of the open file `fd`, mapped read-only; none when the file
+    // cannot be mapped. The system's cached pages are taken in by sixteen at each first touch.
+    static std::optional<Pages> ofFile(int fd, std::size_t size) {
+        void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (p == MAP_FAILED) {
+            return std::nullopt;
+        }
+        return Pages(static_cast<unsigned char*>(p), size);
+    }
+
     explicit Pages(std::size_t size) : size_(size) {
         void* p = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE,
                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
@@ -59,6 +72,8 @@ public:
     std::size_t size() const { return size_; }
 
 private:
+    Pages(unsigned char* data, std::size_t size) : data_(data), size_(size) {}
+
     unsigned char* data_ = nullptr;
     std::size_t size_;
 };
@@ -67,6 +82,7 @@ private:
 class FileBytes {
 public:
     explicit FileBytes(std::size_t capacity) : pages_(capacity) {}
+    FileBytes(Pages pages, std::size_t size) : pages_(std::move(pages)), size_(size) {}
 
     std::span<const unsigned char> view() const { return {pages_.data(), size_}; }
     // Reads the file to its end, the buffer doubled whenever it fills up, up to the file's
@@ -105,8 +121,17 @@ void FileBytes::readAll(const ReadableFile& file) {
 // The whole file, read with plain system calls: no stream buffer, and no clearing of a
 // buffer that the read fills anyway (for the 760 KB valving matrix both cost as much as the
 // rest of a curve). Only a regular file no larger than `limit` is read.
+std::atomic<bool> mapping{false};
+
 FileBytes readBytes(const fs::path& path, std::uint64_t limit) {
     const ReadableFile file(path, limit, "The MAT-file " + quoted(path) + " could not be read: ");
+    if (mapping.load(std::memory_order_relaxed) && file.size() > 0) {
+        // The file as it is when opened; one that cannot be mapped is read.
+        const auto size = static_cast<std::size_t>(file.size());
+        if (std::optional<Pages> mapped = Pages::ofFile(file.descriptor(), size)) {
+            return FileBytes(std::move(*mapped), size);
+        }
+    }
     // A buffer of the file's size and one byte more, so that the end is found without growing
     // it; a file that grows meanwhile is read to its end all the same, up to the limit.
     FileBytes bytes(static_cast<std::size_t>(file.size()) + 1);
@@ -115,6 +140,10 @@ FileBytes readBytes(const fs::path& path, std::uint64_t limit) {
 }
 
 }  // namespace
+
+void mapFilesWhenReading(bool map) {
+    mapping.store(map, std::memory_order_relaxed);
+}
 
 Selection& Selection::variable(std::string name) {
     parts_.push_back({std::move(name), true, {}});

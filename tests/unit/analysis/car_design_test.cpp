@@ -133,6 +133,10 @@ TEST_F(CarDesign, AllFourCornersAsTheirSingleSearches) {
     for (Corner c : allCorners) {
         requests[std::size_t(c)] = carRequest(car, c);
     }
+    // The right front on another linkage and piston: the corners share the work that does not
+    // depend on the target, never a corner's hardware.
+    requests[std::size_t(Corner::RF)].hardware.motionRatio = 1.15;
+    requests[std::size_t(Corner::RF)].hardware.areas = {1.3, 0.9};
     FinderProgress progress;
     const kav::CarDesign design = designCorners(*matrix, *bleed, requests, &progress);
     ASSERT_FALSE(design.cancelled);
@@ -143,12 +147,21 @@ TEST_F(CarDesign, AllFourCornersAsTheirSingleSearches) {
         EXPECT_EQ(d.corner, c);
         const FinderResult single = findSetups(*matrix, *bleed, requests[std::size_t(c)]);
         expectSameResult(d.result, single);
+        for (const auto& [a, b] : {std::pair{&d.result.compression, &single.compression},
+                                   std::pair{&d.result.rebound, &single.rebound}}) {
+            EXPECT_EQ(a->ranked, b->ranked);
+            EXPECT_EQ(a->skipped.notReaching, b->skipped.notReaching);
+            EXPECT_EQ(a->farthestReach, b->farthestReach);
+        }
         ASSERT_TRUE(d.best);
         const CompleteSetup best = bestCompleteSetups(single, 1).front();
         EXPECT_EQ(d.best->rms, best.rms);
         EXPECT_EQ(d.best->compression.valve, single.compression.best[0].valve);
         EXPECT_EQ(d.best->rebound.lowSpeed, single.rebound.best[0].lowSpeed);
     }
+    // Its own hardware gives the right front other scores than the left front.
+    EXPECT_NE(design.corners[0].result.compression.best[0].rms,
+              design.corners[1].result.compression.best[0].rms);
     // Its own targets give the right rear another damper than the left rear.
     const auto& lr = design.corners[2].best->compression;
     const auto& rr = design.corners[3].best->compression;

@@ -331,7 +331,14 @@ TEST_F(CurveCommand, ErrorsSayWhatIsWrongAndPrintNothing) {
          "kavplm_interface_v20CT.mat"},
         {"unknown option", {"--metric", d}, 2, "unknown option '--metric'"},
         {"no set-up file", {"--workdir", workdir}, 2, "the set-up file is missing"},
-        {"two set-up files", {d, d}, 2, "only one set-up file"},
+        {"two set-up files with --export",
+         {"--export", d, d},
+         2,
+         "only one set-up file can be given with --export"},
+        {"two set-up files with --car",
+         {"--car", "car.json", "--corner", "LF", d, d},
+         2,
+         "only one set-up file can be given with --car"},
         {"units without value", {d, "--units"}, 2, "--units needs a value"},
         {"unknown units", {"--units", "metric", d}, 2, "--units takes us or si, not 'metric'"},
         {"units twice", {"--units", "si", "--units", "us", d}, 2, "--units is given twice"},
@@ -393,7 +400,7 @@ TEST_F(CurveCommand, TheProgramPrintsTheCurveAndExitsWithItsStatus) {
     EXPECT_THAT(usage.err, HasSubstr("usage: kavplm-curve"));
 }
 
-// ---- --match: the set-up finder ----
+// ---- several set-up files in one plain call ----
 
 std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -403,6 +410,94 @@ std::vector<std::string> splitLines(const std::string& text) {
     }
     return lines;
 }
+
+// The rows of a curve's CSV, without its header, each after the field `setup` and a comma.
+std::string rowsAfter(const std::string& setup, const CurveRecord& r) {
+    const std::string csv = expectedCsv(r);
+    std::string out;
+    for (std::size_t from = csv.find('\n') + 1; from < csv.size();) {
+        const std::size_t end = csv.find('\n', from) + 1;
+        out += setup + "," + csv.substr(from, end - from);
+        from = end;
+    }
+    return out;
+}
+
+// One CSV for several set-ups: each curve's rows as the single call prints them, after the
+// set-up file's path as given (quoted when it holds a comma); set-ups using other cells of the
+// valving matrix each get their own curve.
+TEST_F(CurveCommand, SeveralSetUpFilesInOneCsvWithTheirPaths) {
+    const SetupPopupItems items =
+        SetupPopupItems::load(sampleFolder / SetupPopupItems::layoutFileName());
+    DamperSetup other = defaultSetup();  // compression C1-S3, rebound R5-S1, piston 46
+    for (const auto& [popup, position] : {std::pair{0, 1}, {1, 3}, {4, 5}, {5, 1}}) {
+        other.*(setupPopups[std::size_t(popup)].choice) = {
+            position, items.lists[std::size_t(popup)].at(std::size_t(position - 1))};
+    }
+    other.piston = "46";
+    const fs::path otherFile = folder / "other, \"piston\".mat";
+    writeSetupFile(otherFile, other);
+    const std::string d = defaultFile.string();
+    for (const bool si : {false, true}) {
+        SCOPED_TRACE(si ? "SI" : "US");
+        const Result r = runCommand(
+            {"--units", si ? "si" : "us", "--workdir", workdir, d, otherFile.string(), d});
+        ASSERT_EQ(r.status, curvecmd::exitOk) << r.err;
+        EXPECT_EQ(r.err, "");
+        const std::string ownRows = rowsAfter(d, directCurve(defaultSetup(), si));
+        EXPECT_EQ(r.out,
+                  "setup,branch,velocity,force\n" + ownRows +
+                      rowsAfter("\"" + folder.path().string() + "/other, \"\"piston\"\".mat\"",
+                                directCurve(other, si)) +
+                      ownRows);
+    }
+}
+
+TEST_F(CurveCommand, SeveralSetUpFilesNameABadOneAndStillPrintTheOthers) {
+    const fs::path broken = folder / "broken.mat";
+    std::ofstream(broken) << "not a MAT-file";
+    const mat::Value hugeRatio = mat::Value::text("1e300");
+    const fs::path hugeRatioFile = alteredSetup(folder.path(), "mrstr", &hugeRatio);
+    const mat::Value six = mat::Value::scalar(6);
+    const fs::path sixthValve = alteredSetup(folder.path(), "cvalvevalue", &six);
+    const fs::path missing = folder / "a" / "missing.mat";
+    const std::string d = defaultFile.string();
+    const Result r = runCommand({"--workdir", workdir, broken.string(), d, missing.string(),
+                                 hugeRatioFile.string(), sixthValve.string(), d});
+    EXPECT_EQ(r.status, curvecmd::exitFailure);
+    const std::string ownRows = rowsAfter(d, directCurve(defaultSetup(), false));
+    EXPECT_EQ(r.out, "setup,branch,velocity,force\n" + ownRows + ownRows);
+    const std::vector<std::string> errors = splitLines(r.err);
+    const struct {
+        fs::path file;
+        std::string message;
+    } named[] = {
+        {broken, "cannot be loaded"},
+        {missing, "cannot be loaded"},
+        {hugeRatioFile, "is left out: The set-up gives no usable curve"},
+        {sixthValve, "is 6, but \"CompressionValve\" has 5 items"},
+    };
+    ASSERT_EQ(errors.size(), std::size(named)) << r.err;
+    for (std::size_t i = 0; i < errors.size(); ++i) {
+        EXPECT_THAT(errors[i], StartsWith("kavplm-curve: "));
+        EXPECT_THAT(errors[i], HasSubstr(named[i].file.string()));
+        EXPECT_THAT(errors[i], HasSubstr(named[i].message));
+    }
+
+    // None gives a curve: nothing printed, each named.
+    const Result none = runCommand({"--workdir", workdir, broken.string(), missing.string()});
+    EXPECT_EQ(none.status, curvecmd::exitFailure);
+    EXPECT_EQ(none.out, "");
+    EXPECT_THAT(splitLines(none.err),
+                ::testing::ElementsAre(HasSubstr(broken.string()), HasSubstr(missing.string())));
+    // A working folder without its files: one message, nothing printed.
+    const Result nowhere = runCommand({"--workdir", (folder / "nowhere").string(), d, d});
+    EXPECT_EQ(nowhere.status, curvecmd::exitFailure);
+    EXPECT_EQ(nowhere.out, "");
+    EXPECT_THAT(nowhere.err, HasSubstr("kavplm_interface_v20CT.mat"));
+}
+
+// ---- --match: the set-up finder ----
 
 // The default set-up's curve at the force table's velocities, as an import table.
 fs::path defaultCurveTable(const testing::TempFolder& folder) {
@@ -620,7 +715,9 @@ TEST_F(CurveCommand, MatchErrorsSayWhatIsWrongAndPrintNothing) {
         {{"--match", t, "--range", "5", d}, curvecmd::exitUsage, "--range takes VMIN:VMAX"},
         {{"--match", t, "--export", d}, curvecmd::exitUsage, "cannot be given together"},
         {{"--top", "3", d}, curvecmd::exitUsage, "--top needs --match"},
-        {{d, d}, curvecmd::exitUsage, "several with --match"},
+        {{"--export", d, d},
+         curvecmd::exitUsage,
+         "only one set-up file can be given with --export"},
         {{"--match", t}, curvecmd::exitUsage, "the set-up file is missing"},
         {{"--match", (folder / "none.txt").string(), d}, curvecmd::exitFailure, "none.txt"},
         {{"--match", words.string(), d}, curvecmd::exitFailure, "'velocity' is not a number"},

@@ -25,6 +25,11 @@ public:
     std::optional<platform::FileChoice> chooseFileToSave(const std::string&,
                                                          const std::filesystem::path&,
                                                          const std::string&) override;
+    // A benchmark types no text: every text dialog is cancelled.
+    std::optional<std::string> askText(const std::string&, const std::string&, const std::string&,
+                                       bool) override {
+        return std::nullopt;
+    }
     bool print(const std::vector<platform::PrintPage>&) override;
     void showError(const std::string& message) override;
     void pause(int) override {}

@@ -1,4 +1,5 @@
 #include "actions/curve_plotting.h"
+#include "actions/curve_commands.h"
 #include "actions/units_in_force.h"
 
 #include <algorithm>
@@ -87,19 +88,86 @@ void drawShockData(platform::Axes& axes, const ShockData& run) {
     axes.hold(true);
 }
 
-void drawLegend(platform::Axes& legend, const std::vector<CurveRecord>& plotdata, int counter) {
+// What the legend and the plot make of curve `curve`'s marks: a curve that was never marked
+// (its marks not kept yet) is shown, under its label.
+CurveMarks marksOf(const SharedState& s, int curve) {
+    return std::size_t(curve) <= s.curveMarks.size() ? s.curveMarks[std::size_t(curve - 1)]
+                                                     : CurveMarks{};
+}
+
+// A colour moved towards white: `share` of white in it.
+platform::Rgb towardsWhite(platform::Rgb c, double share) {
+    return {c.r + (1 - c.r) * share, c.g + (1 - c.g) * share, c.b + (1 - c.b) * share};
+}
+
+// How the curves look while one is highlighted: it drawn thicker, the others faded.
+constexpr double highlightedWidth = 2.5;
+constexpr double fadedShare = 0.7;
+// A hidden curve's entry: faded further, and on the screen only.
+constexpr double hiddenShare = 0.8;
+
+// The highlighted curve when it is drawn now: plotted, neither hidden nor removed.
+std::optional<int> highlightedNow(const SharedState& s, int counter) {
+    if (!s.highlighted || *s.highlighted < 1 || *s.highlighted >= counter) {
+        return std::nullopt;
+    }
+    const CurveMarks marks = marksOf(s, *s.highlighted);
+    if (marks.hidden || marks.removed) {
+        return std::nullopt;
+    }
+    return s.highlighted;
+}
+
+// The colour and width of curve `curve`'s lines and legend marker.
+LineSpec curveLine(const SharedState& s, int curve, int counter) {
+    LineSpec line{colourOf(curve), platform::LineStyle::Solid};
+    const std::optional<int> highlighted = highlightedNow(s, counter);
+    if (highlighted == curve) {
+        line.width = highlightedWidth;
+    } else if (highlighted) {
+        line.color = towardsWhite(line.color, fadedShare);
+    }
+    return line;
+}
+
+// The entries of curves 1 to counter - 1, removed curves left out: the marker in the curve's
+// colour, its name (or first label line) and its second label line. A hidden curve's entry
+// is kept, faded and on the screen only, so that a click can show the curve again. Each entry
+// answers the mouse (curve_commands.h).
+void drawLegend(ActionContext& context, platform::Axes& legend,
+                const std::vector<CurveRecord>& plotdata, int counter) {
+    const SharedState& s = context.state;
     legend.setAxesVisible(false);
     legend.empty();
+    std::vector<platform::LegendEntry> entries;
     for (int i = 1; i < counter; ++i) {
         const CurveRecord& r = plotdata[std::size_t(i - 1)];
+        const CurveMarks marks = marksOf(s, i);
+        if (marks.removed) {
+            continue;
+        }
         const double y = legendHeight(i);
-        legend.squareMarker(0.05, y, colourOf(i));
-        legend.text(0.1, y, QString::fromStdString(r.curveID1), legendLineStyle());
-        legend.text(0.1, y - 0.02, QString::fromStdString(r.curveID2), legendLineStyle());
+        TextStyle style = legendLineStyle();
+        platform::Rgb marker = curveLine(s, i, counter).color;
+        if (marks.hidden) {
+            marker = towardsWhite(colourOf(i), hiddenShare);
+            style.color = towardsWhite(style.color, 0.55);
+        }
+        legend.setScreenOnly(marks.hidden);
+        legend.squareMarker(0.05, y, marker);
+        const std::string& first = marks.userName.empty() ? r.curveID1 : marks.userName;
+        legend.text(0.1, y, QString::fromStdString(first), style);
+        legend.text(0.1, y - 0.02, QString::fromStdString(r.curveID2), style);
+        legend.setScreenOnly(false);
         legend.setLimits(0, 1, 0, 1);
         legend.setAxesVisible(false);
         legend.hold(true);
+        // The entry reaches halfway to its neighbours: from above its marker to below its
+        // second line.
+        const double half = (legendHeight(i) - legendHeight(i + 1)) / 2;
+        entries.push_back({i, y - half, y + half, QString::fromStdString(marks.note)});
     }
+    giveLegendEntries(context, std::move(entries));
 }
 
 Vector velocitiesOf(const std::vector<TargetPoint>& points) {
@@ -176,9 +244,14 @@ void plotfunctionmk2(ActionContext& context, const std::vector<CurveRecord>& plo
     drawBlankLine(plothandle);
     window.setZoom(true);
     for (int i = 1; i < counter; ++i) {
+        // Hidden and removed curves are not drawn, so no picture, print or copy has them.
+        const CurveMarks marks = marksOf(context.state, i);
+        if (marks.hidden || marks.removed) {
+            continue;
+        }
         const CurveRecord& record = plotdata[std::size_t(i - 1)];
         const WheelCurve wheel = wheelCurve(record, units);
-        const LineSpec colour{colourOf(i), platform::LineStyle::Solid};
+        const LineSpec colour = curveLine(context.state, i, counter);
         plothandle.plot(wheel.compression_velocity, wheel.compression_force, colour,
                         lineName(storedCurveLineName(record.curveID1, Branch::Compression)));
         plothandle.hold(true);
@@ -190,7 +263,7 @@ void plotfunctionmk2(ActionContext& context, const std::vector<CurveRecord>& plo
     plothandle.setLimits(limits.xmin, limits.xmax, limits.ymin, limits.ymax);
     plothandle.setGrid(true);
 
-    drawLegend(IDhandle, plotdata, counter);
+    drawLegend(context, IDhandle, plotdata, counter);
     if (context.state.showCarTarget && context.state.car) {
         drawCarTarget(context.state, plothandle, IDhandle, system, limits, counter);
     }

@@ -23,8 +23,10 @@ struct TypedLimits {
 TypedLimits typedLimits(const platform::Controls& controls);
 
 // Redraws the comparison plot: curves 1 to counter - 1 of `plotdata` in the units selected
-// now, the legend panel, and the import and dynamometer run when their Hold boxes are on.
-// Leaves the main window current.
+// now as the engineer marked them from the legend (hidden and removed curves left out, the
+// highlighted one thicker and the others faded), the legend panel with its entries answering
+// the mouse, and the import and dynamometer run when their Hold boxes are on. Leaves the main
+// window current.
 void plotfunctionmk2(ActionContext& context, const std::vector<CurveRecord>& plotdata,
                      platform::Axes& plothandle, platform::Axes& IDhandle, int counter,
                      const TextTable& import, const ShockData& shockData);

@@ -1,6 +1,7 @@
 #include <QPointer>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "actions/processor.h"
 #include "actions/units_in_force.h"
@@ -12,11 +13,29 @@ namespace kav::windowCommands {
 
 namespace {
 
-// The table of the curves as the comparison plot draws them: curves 1 to counter - 1 in the
-// units of the unit buttons as they are now.
+// The table of the curves as the comparison plot lists them: curves 1 to counter - 1 in the
+// units of the unit buttons as they are now, under the engineer's names, hidden ones marked.
+// A removed curve is left out: it was taken off the comparison as a mistake, and its numbers
+// would only be read as one of the curves compared; the gap in the Curve column shows it.
 ForceTable shownTable(const ActionContext& context) {
+    const SharedState& s = context.state;
     const UnitSystem system = unitSystemInForce(context.controls);
-    return forceTable(context.state.plotdata, context.state.counter, system);
+    ForceTable table = forceTable(s.plotdata, s.counter, system);
+    std::vector<ForceTableCurve> listed;
+    for (ForceTableCurve& c : table.curves) {
+        const std::size_t index = std::size_t(c.number - 1);
+        if (index < s.curveMarks.size()) {
+            const CurveMarks& marks = s.curveMarks[index];
+            if (marks.removed) {
+                continue;
+            }
+            c.userName = marks.userName;
+            c.hidden = marks.hidden;
+        }
+        listed.push_back(std::move(c));
+    }
+    table.curves = std::move(listed);
+    return table;
 }
 
 // The damping ratios of `table` on the car's chosen corner, none without a car.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "actions/actions.h"
+#include "actions/curve_commands.h"
 #include "actions/units_in_force.h"
 #include "actions/window_commands.h"
 #include "core/error.h"
@@ -48,6 +49,24 @@ const std::array namedActions = {
     NamedAction{actionNames::linear, actions::linear},
 };
 // clang-format on
+
+struct NamedCurveCommand {
+    std::string_view name;
+    void (*run)(ActionContext&, int curve);
+};
+
+// What the legend of window 2 does to one curve (curve_commands.h).
+const std::array namedCurveCommands = {
+    NamedCurveCommand{curveCommandNames::showHide, curveCommands::showHide},
+    NamedCurveCommand{curveCommandNames::rename, curveCommands::rename},
+    NamedCurveCommand{curveCommandNames::note, curveCommands::note},
+    NamedCurveCommand{curveCommandNames::remove, curveCommands::remove},
+    NamedCurveCommand{curveCommandNames::highlight, curveCommands::highlight},
+};
+
+// Every curve command changes what the comparison holds (a curve's name, note, whether it is
+// shown): the place where whatever keeps the comparison (its file, its autosave) hears of it.
+void comparisonChangedByCurveCommand(ActionContext&) {}
 
 struct NamedWindowCommand {
     WindowCommandOffer offer;
@@ -123,6 +142,24 @@ void Processor::windowCommand(const std::string& command) {
             throw Error("There is no window command \"" + command + "\".");
         },
         "The window command \"" + command + "\" failed unexpectedly: ");
+}
+
+void Processor::curveCommand(const std::string& command, int curve) {
+    report(
+        [&] {
+            for (const NamedCurveCommand& c : namedCurveCommands) {
+                if (c.name == command) {
+                    ActionContext context = this->context();
+                    preamble(context);
+                    c.run(context, curve);
+                    comparisonChangedByCurveCommand(context);
+                    return;
+                }
+            }
+            throw Error("There is no curve command \"" + command + "\".");
+        },
+        "The curve command \"" + command + "\" failed unexpectedly: ");
+    notifyObservers(command);
 }
 
 void Processor::preamble(ActionContext& context) {

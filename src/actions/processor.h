@@ -52,6 +52,10 @@ public:
     // The window commands in the order of their table, with their menu entries and keys.
     static std::vector<WindowCommandOffer> windowCommandOffers();
 
+    // Runs the curve command `command` (curve_commands.h) on curve `curve`, as an action is
+    // run: after the preamble, its error reported to the user, the observers called after it.
+    void curveCommand(const std::string& command, int curve);
+
     // What the actions work with, without running the preamble: for windows that show the
     // shared state outside an action.
     ActionContext context();

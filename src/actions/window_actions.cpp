@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "actions/actions.h"
+#include "actions/curve_commands.h"
 #include "actions/curve_plotting.h"
 #include "actions/main_window_last.h"
 #include "actions/units_in_force.h"
@@ -26,6 +27,12 @@ void resetLegend(platform::Axes& legend) {
     legend.empty();
 }
 
+// Window 2's legend empty, its entries no longer answering the mouse.
+void resetComparisonLegend(ActionContext& context) {
+    resetLegend(*context.state.IDhandle);
+    giveLegendEntries(context, {});
+}
+
 // Window `number` made current, for a page at `placement`.
 platform::PrintPage pageOf(ActionContext& context, int number, platform::PagePlacement placement) {
     return {&context.figures.makeCurrent(number), placement};
@@ -42,7 +49,7 @@ void resetPlotWindows(ActionContext& context, const TypedLimits& limits) {
     context.figures.makeCurrent(comparisonWindow).setBackground(platform::panelColour);
     clearfunction(*s.plothandle, limits.xmin, limits.xmax, limits.ymin, limits.ymax,
                   unitSystemInForce(context.controls));
-    resetLegend(*s.IDhandle);
+    resetComparisonLegend(context);
     resetTurnWindow(context, leftTurnWindowOf(s), limits);
     resetTurnWindow(context, rightTurnWindowOf(s), limits);
 }
@@ -58,6 +65,10 @@ void clear(ActionContext& context) {
     // empty record 1 that no redraw could draw.
     const bool keepFirst = !clearall && !s.plotdata.empty();
     s.counter = keepFirst ? 2 : 1;
+    // A curve plotted later under the number of a highlighted one that went is not highlighted.
+    if (s.highlighted && *s.highlighted >= s.counter) {
+        s.highlighted.reset();
+    }
     resetPlotWindows(context, limits);
     // The car's target lines are no curve: they stay when every curve goes.
     if (keepFirst || (s.showCarTarget && s.car)) {

@@ -193,7 +193,7 @@ void Axes::plot(const Vector& x, const Vector& y, const LineSpec& line, const QS
     if (!adding_) {
         clearForNewPlot();
     }
-    const QPen pen(line.color.toQColor(), 0, penStyle(line.style));
+    const QPen pen(line.color.toQColor(), line.width, penStyle(line.style));
     // A line whose velocities only rise draws the same as a graph, which QCustomPlot draws
     // much faster; other lines keep their stored order as a parametric curve.
     if (ascending(x)) {
@@ -201,11 +201,13 @@ void Axes::plot(const Vector& x, const Vector& y, const LineSpec& line, const QS
         graph->setData(toQVector(x), toQVector(y), true);
         graph->setPen(pen);
         graph->setName(name);
+        noteScreenOnly(graph);
     } else {
         auto* curve = new QCPCurve(plot_->xAxis, plot_->yAxis);
         curve->setData(toQVector(x), toQVector(y));
         curve->setPen(pen);
         curve->setName(name);
+        noteScreenOnly(curve);
     }
     fitAutomaticLimits();
     requestRedraw();
@@ -221,6 +223,7 @@ void Axes::squareMarker(double x, double y, Rgb color) {
     graph->setLineStyle(QCPGraph::lsNone);
     const QColor c = color.toQColor();
     graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, c, c, markerSize));
+    noteScreenOnly(graph);
     fitAutomaticLimits();
     requestRedraw();
 }
@@ -233,8 +236,21 @@ void Axes::text(double x, double y, const QString& text, const TextStyle& style)
     item->position->setCoords(x, y);
     item->setPositionAlignment(style.anchor);
     item->setFont(style.font());
+    item->setColor(style.color.toQColor());
     item->setText(text);
+    noteScreenOnly(item);
     requestRedraw();
+}
+
+void Axes::noteScreenOnly(QObject* drawn) {
+    if (screenOnly_) {
+        screenOnlyDrawn_.push_back(drawn);
+    }
+}
+
+bool Axes::isScreenOnly(const QObject* drawn) const {
+    return std::find(screenOnlyDrawn_.begin(), screenOnlyDrawn_.end(), drawn) !=
+           screenOnlyDrawn_.end();
 }
 
 void Axes::showImage(const QImage& image) {
@@ -268,6 +284,7 @@ void Axes::removeDrawnObjects() {
     }
     image_ = nullptr;
     imageSource_ = QImage();
+    screenOnlyDrawn_.clear();
     cursorMarker_ = nullptr;
     cursorText_ = nullptr;
     cursor_.reset();
@@ -531,6 +548,8 @@ std::vector<Axes::Line> Axes::lines() const {
         line.name = p->name();
         line.color = p->pen().color();
         line.style = lineStyle(p->pen().style());
+        line.width = p->pen().widthF();
+        line.screenOnly = isScreenOnly(p);
         if (auto* graph = qobject_cast<QCPGraph*>(p)) {
             readPoints(*graph->data(), line);
             line.marker = graph->lineStyle() == QCPGraph::lsNone;
@@ -555,7 +574,8 @@ std::vector<Axes::Text> Axes::texts() const {
         auto* t = qobject_cast<QCPItemText*>(plot_->item(i));
         if (t != nullptr && t != title_ && t != cursorText_) {
             const QPointF p = t->position->coords();
-            out.push_back({p.x(), p.y(), t->text(), t->font(), t->positionAlignment()});
+            out.push_back({p.x(), p.y(), t->text(), t->font(), t->positionAlignment(), t->color(),
+                           isScreenOnly(t)});
         }
     }
     return out;
@@ -600,6 +620,11 @@ QPointF Axes::pixelAt(double x, double y) const {
                         QPointF(plot_->xAxis->coordToPixel(x), plot_->yAxis->coordToPixel(y)));
 }
 
+QPointF Axes::dataAt(QPointF pixel) const {
+    const QPointF at = plot_->mapFrom(this, pixel);
+    return {plot_->xAxis->pixelToCoord(at.x()), plot_->yAxis->pixelToCoord(at.y())};
+}
+
 QImage Axes::toImage() const {
     const_cast<Axes*>(this)->applyAutomaticLimits();
     return plot_->toPixmap(width(), height()).toImage();
@@ -620,10 +645,17 @@ void Axes::paintVector(QPainter& painter, const QRectF& target) {
     fitAutomaticLimits();
     // The plot is recorded at its size on the screen and played back scaled onto the target,
     // so that lines, fonts and ticks keep their proportions on paper.
+    // What is kept on the screen only is left out of the picture.
+    for (QObject* drawn : screenOnlyDrawn_) {
+        static_cast<QCPLayerable*>(drawn)->setVisible(false);
+    }
     QPicture picture;
     QCPPainter recorder(&picture);
     plot_->toPainter(&recorder, width(), height());
     recorder.end();
+    for (QObject* drawn : screenOnlyDrawn_) {
+        static_cast<QCPLayerable*>(drawn)->setVisible(true);
+    }
     painter.save();
     painter.translate(target.topLeft());
     painter.scale(target.width() / width(), target.height() / height());

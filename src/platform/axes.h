@@ -67,6 +67,10 @@ public:
     void text(double x, double y, const QString& text, const TextStyle& style);
     // A picture stretched to fill the axes' whole area, replacing an earlier picture.
     void showImage(const QImage& image);
+    // Lines, markers and texts drawn while this is on show on the screen only: pictures and
+    // prints of the axes leave them out (a legend entry kept on the screen so that the curve
+    // it stands for can be shown again). Off as created.
+    void setScreenOnly(bool on) { screenOnly_ = on; }
 
     void empty();
 
@@ -121,6 +125,8 @@ public:
         LineStyle style = LineStyle::Solid;
         bool marker = false;  // a square marker rather than a line
         QString name;
+        double width = 0;  // the pen's width in pixels, 0 for the thinnest
+        bool screenOnly = false;
     };
     struct Text {
         double x = 0;
@@ -128,6 +134,8 @@ public:
         QString text;
         QFont font;
         Qt::Alignment anchor;
+        QColor color;
+        bool screenOnly = false;
     };
     std::vector<Line> lines() const;
     std::vector<Text> texts() const;
@@ -141,8 +149,10 @@ public:
     Range xLimits() const;
     Range yLimits() const;
 
-    // The point of this widget where data coordinates (x, y) were last drawn.
+    // The point of this widget where data coordinates (x, y) were last drawn, and the data
+    // coordinates drawn at a point of this widget.
     QPointF pixelAt(double x, double y) const;
+    QPointF dataAt(QPointF pixel) const;
     // The axes drawn now into a picture of the widget's size.
     QImage toImage() const;
 
@@ -174,6 +184,9 @@ private:
 
     void clearForNewPlot();
     void removeDrawnObjects();
+    // Keeps `drawn` off pictures and prints while screenOnly_ is on.
+    void noteScreenOnly(QObject* drawn);
+    bool isScreenOnly(const QObject* drawn) const;
     // Automatic limits follow what is drawn. Fitting them means a pass over every point of
     // every line, so a change only marks them; they are fitted once, before the axes are
     // drawn or their limits are read or changed.
@@ -199,6 +212,8 @@ private:
     QCPItemTracer* cursorMarker_ = nullptr;
     QCPItemText* cursorText_ = nullptr;
     std::optional<Cursor> cursor_;
+    bool screenOnly_ = false;
+    std::vector<QObject*> screenOnlyDrawn_;  // deleted with the plot's other drawn objects
 };
 
 }  // namespace kav::platform

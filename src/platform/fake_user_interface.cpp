@@ -18,6 +18,19 @@ std::optional<FileChoice> FakeUserInterface::answer(const std::string& title,
     return next;
 }
 
+std::optional<std::string> FakeUserInterface::askText(const std::string& title,
+                                                      const std::string& label,
+                                                      const std::string& current,
+                                                      bool severalLines) {
+    textQuestions.push_back({title, label, current, severalLines});
+    if (textAnswers.empty()) {
+        throw std::logic_error("The test gave no text for the dialog \"" + title + "\".");
+    }
+    std::optional<std::string> next = textAnswers.front();
+    textAnswers.pop_front();
+    return next;
+}
+
 bool FakeUserInterface::print(const std::vector<PrintPage>& pages) {
     if (cancelPrintDialog) {
         return false;

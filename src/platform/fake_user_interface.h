@@ -28,6 +28,16 @@ public:
 
     // The next dialog answer: a file, or no value for a cancelled dialog.
     std::deque<std::optional<FileChoice>> answers;
+    // The next typed text, or no value for a cancelled dialog; and what each text dialog
+    // showed (title, label, the text it started with).
+    struct TextQuestion {
+        std::string title;
+        std::string label;
+        std::string current;
+        bool severalLines = false;
+    };
+    std::deque<std::optional<std::string>> textAnswers;
+    std::vector<TextQuestion> textQuestions;
     std::vector<Dialog> dialogs;
     std::vector<std::string> errors;
     std::vector<std::string> warnings;
@@ -50,6 +60,8 @@ public:
                                                const std::string& pattern) override {
         return answer(title, folder, pattern);
     }
+    std::optional<std::string> askText(const std::string& title, const std::string& label,
+                                       const std::string& current, bool severalLines) override;
     bool print(const std::vector<PrintPage>& pages) override;
     void showError(const std::string& message) override { errors.push_back(message); }
     void showWarning(const std::string& message) override { warnings.push_back(message); }

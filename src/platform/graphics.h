@@ -31,13 +31,15 @@ enum class LineStyle { Solid, Dashed, DashDot };
 struct LineSpec {
     Rgb color;
     LineStyle style = LineStyle::Solid;
+    // The pen's width in pixels; 0 is the thinnest line the screen or page can draw.
+    double width = 0;
 
     // The short forms used by the drawing code: a colour letter (b, k, w, r, g) followed by
     // an optional style ("-", "--", "-."), e.g. "b--", "k--", "w".
     static LineSpec parse(std::string_view code);
 };
 
-// How a text is drawn: font, and which point of the text sits on its position.
+// How a text is drawn: font, which point of the text sits on its position, and its colour.
 struct TextStyle {
     QString family = "Times";
     double pointSize = 10.0;
@@ -45,6 +47,7 @@ struct TextStyle {
     QFont::Weight weight = QFont::Normal;
     // Anchor: horizontal part (left/centre/right) and vertical part (top/centre/bottom).
     Qt::Alignment anchor = Qt::AlignLeft | Qt::AlignVCenter;
+    Rgb color{0, 0, 0};
 
     QFont font() const;
 };

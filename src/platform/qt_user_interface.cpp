@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -47,6 +48,22 @@ std::optional<FileChoice> QtUserInterface::chooseFileToOpen(const std::string& t
     return toChoice(QFileDialog::getOpenFileName(owner_, QString::fromStdString(title),
                                                  folderText(folder),
                                                  QString::fromStdString(pattern)));
+}
+
+std::optional<std::string> QtUserInterface::askText(const std::string& title,
+                                                    const std::string& label,
+                                                    const std::string& current, bool severalLines) {
+    bool accepted = false;
+    const QString t = QString::fromStdString(title);
+    const QString l = QString::fromStdString(label);
+    const QString c = QString::fromStdString(current);
+    const QString typed =
+        severalLines ? QInputDialog::getMultiLineText(owner_, t, l, c, &accepted)
+                     : QInputDialog::getText(owner_, t, l, QLineEdit::Normal, c, &accepted);
+    if (!accepted) {
+        return std::nullopt;
+    }
+    return typed.toStdString();
 }
 
 std::optional<FileChoice> QtUserInterface::chooseFileToSave(const std::string& title,

@@ -29,6 +29,8 @@ public:
     std::optional<FileChoice> chooseFileToSave(const std::string& title,
                                                const std::filesystem::path& folder,
                                                const std::string& pattern) override;
+    std::optional<std::string> askText(const std::string& title, const std::string& label,
+                                       const std::string& current, bool severalLines) override;
     bool print(const std::vector<PrintPage>& pages) override;
     void showError(const std::string& message) override;
     void showWarning(const std::string& message) override;

@@ -1,7 +1,8 @@
 #pragma once
 
-// What the actions ask of the person at the screen: files chosen in dialogs, printing, error
-// reports and a short pause. The program uses the Qt implementation; tests use a fake.
+// What the actions ask of the person at the screen: files chosen in dialogs, texts typed in
+// dialogs, printing, error reports and a short pause. The program uses the Qt implementation; tests
+// use a fake.
 
 #include <filesystem>
 #include <optional>
@@ -51,6 +52,11 @@ public:
     // there, a PDF file getting them as its pages. Returns false when the user cancelled the
     // dialog. Throws kav::Error when printing fails.
     virtual bool print(const std::vector<PrintPage>& pages) = 0;
+
+    // A dialog with `title` asking for a text under `label`, filled with `current`: one line,
+    // or several when `severalLines`. No value when the user cancelled.
+    virtual std::optional<std::string> askText(const std::string& title, const std::string& label,
+                                               const std::string& current, bool severalLines) = 0;
 
     // Reports an error that ended an action.
     virtual void showError(const std::string& message) = 0;

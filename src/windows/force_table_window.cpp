@@ -9,6 +9,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -33,14 +35,53 @@ QPushButton* button(const QString& text, const QString& tag) {
     return b;
 }
 
+// The columns that name a curve: Curve and Label.
+constexpr int fixedColumns = 2;
+
+// Rows tall enough for a label's two lines.
+int rowHeight(const QWidget& grid) {
+    return 2 * grid.fontMetrics().lineSpacing() + 8;
+}
+
 QTableWidget* emptyGrid() {
     auto* grid = new QTableWidget;
     grid->setObjectName("forceTable");
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     grid->verticalHeader()->setVisible(false);
+    grid->verticalHeader()->setDefaultSectionSize(rowHeight(*grid));
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    grid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     return grid;
+}
+
+// The Curve and Label columns of `grid` again, over its left edge: the same cells, the same
+// selection, scrolled up and down with it but never sideways.
+QTableView* fixedColumnsOf(QTableWidget& grid) {
+    auto* fixed = new QTableView(&grid);
+    fixed->setObjectName("forceTableFixed");
+    fixed->setModel(grid.model());
+    fixed->setSelectionModel(grid.selectionModel());
+    fixed->setSelectionMode(grid.selectionMode());
+    fixed->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    fixed->setFocusPolicy(Qt::NoFocus);
+    fixed->verticalHeader()->setVisible(false);
+    fixed->verticalHeader()->setDefaultSectionSize(rowHeight(grid));
+    fixed->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    fixed->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    fixed->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fixed->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fixed->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    fixed->setFrameShape(QFrame::NoFrame);
+    grid.viewport()->stackUnder(fixed);
+    QObject::connect(grid.verticalScrollBar(), &QScrollBar::valueChanged,
+                     fixed->verticalScrollBar(), &QScrollBar::setValue);
+    QObject::connect(fixed->verticalScrollBar(), &QScrollBar::valueChanged,
+                     grid.verticalScrollBar(), &QScrollBar::setValue);
+    QObject::connect(grid.verticalHeader(), &QHeaderView::sectionResized, fixed,
+                     [fixed](int row, int, int height) { fixed->setRowHeight(row, height); });
+    return fixed;
 }
 
 // Curve number and label read from the left, numbers from the right.
@@ -72,6 +113,14 @@ ForceTableView::ForceTableView(platform::UserInterface& ui, std::filesystem::pat
     QPushButton* copyButton = button("Copy", "copy");
     QPushButton* saveButton = button("Save CSV...", "saveCsv");
     grid_ = emptyGrid();
+    fixed_ = fixedColumnsOf(*grid_);
+    grid_->installEventFilter(this);
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (column < fixedColumns) {
+            fixed_->setColumnWidth(column, grid_->columnWidth(column));
+            placeFixedColumns();
+        }
+    });
 
     auto* controls = new QHBoxLayout;
     controls->addWidget(new QLabel("Baseline curve:"));
@@ -122,7 +171,8 @@ void ForceTableView::fillBaselineChooser() {
     chooser_->clear();
     for (const ForceTableCurve& c : table_.curves) {
         chooser_->addItem("Curve " + QString::number(c.number), c.number);
-        chooser_->setItemData(chooser_->count() - 1, qtext(c.label), Qt::ToolTipRole);
+        chooser_->setItemData(chooser_->count() - 1, qtext(forceTableLabel(c, "\n")),
+                              Qt::ToolTipRole);
     }
     chooser_->setCurrentIndex(chooser_->findData(baseline_));
 }
@@ -142,6 +192,7 @@ void ForceTableView::fillTable() {
         }
     }
     fitColumns(cells);
+    placeFixedColumns();
     grid_->setUpdatesEnabled(true);
 }
 
@@ -154,7 +205,31 @@ void ForceTableView::setHeader(const std::vector<std::string>& titles) {
         header_ = header;
         grid_->setColumnCount(int(header.size()));
         grid_->setHorizontalHeaderLabels(header);
+        for (int column = 0; column < int(header.size()); ++column) {
+            fixed_->setColumnHidden(column, column >= fixedColumns);
+        }
     }
+}
+
+// The fixed columns over the table's own Curve and Label columns, as tall as the table's
+// header and cells.
+void ForceTableView::placeFixedColumns() {
+    int width = 0;
+    for (int column = 0; column < std::min(fixedColumns, grid_->columnCount()); ++column) {
+        width += grid_->columnWidth(column);
+    }
+    const int frame = grid_->frameWidth();
+    fixed_->horizontalHeader()->setFixedHeight(grid_->horizontalHeader()->height());
+    fixed_->setGeometry(frame, frame, width,
+                        grid_->viewport()->height() + grid_->horizontalHeader()->height());
+    fixed_->setVisible(width > 0);
+}
+
+bool ForceTableView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_ && event->type() == QEvent::Resize) {
+        placeFixedColumns();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ForceTableView::setCell(int row, int column, const QString& text) {
@@ -180,9 +255,14 @@ void ForceTableView::fitColumns(const ForceTableCells& cells) {
         }
         for (const std::vector<std::string>& row : cells.rows) {
             const std::string& text = row[std::size_t(column)];
-            width = std::max(width, column == 1 ? cellFont.horizontalAdvance(qtext(text))
-                                                : cellFont.horizontalAdvance(
-                                                      QString(qsizetype(text.size()), '0')));
+            if (column == 1) {
+                for (const QString& line : qtext(text).split('\n')) {
+                    width = std::max(width, cellFont.horizontalAdvance(line));
+                }
+            } else {
+                width = std::max(width,
+                                 cellFont.horizontalAdvance(QString(qsizetype(text.size()), '0')));
+            }
         }
         if (grid_->columnWidth(column) != width + padding) {
             grid_->setColumnWidth(column, width + padding);

@@ -17,13 +17,16 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QTableView;
 class QTableWidget;
 
 namespace kav {
 
 // The window's contents: a note saying what the numbers are, the baseline chooser ("baseline"),
 // the buttons "Copy" and "Save CSV..." and the table ("forceTable"). It shows the table it is
-// given; the baseline is its own choice, curve 1 until the user picks another.
+// given; the baseline is its own choice, curve 1 until the user picks another. The columns
+// Curve and Label stay at the left while the numbers scroll sideways under them: a second
+// view of the same cells ("forceTableFixed") lies over the table's left edge.
 class ForceTableView : public QWidget {
     Q_OBJECT
 
@@ -57,6 +60,8 @@ private:
     void setHeader(const std::vector<std::string>& titles);
     void setCell(int row, int column, const QString& text);
     void fitColumns(const ForceTableCells& cells);
+    void placeFixedColumns();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     platform::UserInterface& ui_;
     std::filesystem::path saveFolder_;
@@ -69,6 +74,7 @@ private:
     std::optional<ForceTableCells> ratios_;
     std::string ratioNote_;
     QTableWidget* grid_ = nullptr;
+    QTableView* fixed_ = nullptr;
 };
 
 // The window's title, and its name among the open windows.

@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTableWidget>
 #include <csignal>
 #include <fstream>
@@ -61,12 +63,15 @@ std::vector<QString> drawnForces(const platform::Axes::Line& line, UnitSystem sy
     return out;
 }
 
-// Row `row` of the table shows curve `curve` as window 2 draws it: its compression forces in
+// Row `row` of the table shows curve `curve` under its two label lines as window 2 draws it:
+// its compression forces in
 // columns 2 to 6 and its rebound forces in 7 to 11. Each curve is drawn as two lines named by
 // its number and branch, compression first.
 void expectRowAsDrawn(const Program& p, const OpenTable& t, int row, int curve, UnitSystem system) {
+    // Both label lines, the second without the spaces that lead it in the legend.
     const std::string& firstLabelLine = p.state.curve(curve).curveID1;
-    const QString label = QString::fromStdString(firstLabelLine);
+    const QString label = QString::fromStdString(firstLabelLine) + "\n" +
+                          QString::fromStdString(p.state.curve(curve).curveID2).trimmed();
     std::vector<platform::Axes::Line> branches;
     for (const Branch branch : {Branch::Compression, Branch::Rebound}) {
         const QString name = QString::fromStdString(storedCurveLineName(firstLabelLine, branch));
@@ -144,6 +149,44 @@ TEST(ForceTableWindow, BaselineChosenByTheUserStaysThroughAPlot) {
     EXPECT_EQ(t.text(0, 12), "0.0");
 }
 
+// Scrolled sideways to the last change column in a narrow window, every row still shows its
+// curve number and both label lines at the left edge: the fixed columns lie there, over the
+// table's own first columns, which have scrolled away under them.
+TEST(ForceTableWindow, CurveAndLabelStayAtTheLeftWhileTheNumbersScrollSideways) {
+    Program p;
+    OpenTable t(p);
+    plotTwoDifferentCurves(p);
+    t.window->resize(520, 300);
+    QApplication::sendPostedEvents();
+    QTableWidget& grid = t.grid();
+    auto* fixed = t.window->findChild<QTableView*>("forceTableFixed");
+    ASSERT_NE(fixed, nullptr);
+    grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
+    QApplication::sendPostedEvents();
+    ASSERT_LT(grid.columnViewportPosition(1), 0) << "the table did not scroll its labels away";
+    EXPECT_TRUE(grid.columnViewportPosition(grid.columnCount() - 1) < grid.viewport()->width());
+
+    EXPECT_TRUE(fixed->isVisible());
+    EXPECT_EQ(fixed->geometry().left(), grid.frameWidth());
+    EXPECT_EQ(fixed->width(), grid.columnWidth(0) + grid.columnWidth(1));
+    EXPECT_EQ(fixed->model()->headerData(1, Qt::Horizontal).toString(), "Label");
+    EXPECT_FALSE(fixed->isColumnHidden(1));
+    EXPECT_TRUE(fixed->isColumnHidden(2));
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        const int y = fixed->rowViewportPosition(row) + fixed->rowHeight(row) / 2;
+        for (int column = 0; column < 2; ++column) {
+            const QModelIndex shown =
+                fixed->indexAt(QPoint(fixed->columnViewportPosition(column) + 4, y));
+            EXPECT_EQ(shown.row(), row);
+            EXPECT_EQ(shown.column(), column);
+            EXPECT_EQ(shown.data().toString(), t.text(row, column));
+        }
+        // Tall enough for both label lines.
+        EXPECT_GE(fixed->rowHeight(row), 2 * fixed->fontMetrics().lineSpacing()) << row;
+    }
+    EXPECT_THAT(t.text(1, 1).toStdString(), HasSubstr("\n"));
+}
+
 TEST(ForceTableWindow, OneWindowThatEndsCleanlyWhenClosed) {
     Program p;
     platform::Figure* first = &p.open("forcetable", forceTableTitle);
@@ -206,7 +249,9 @@ TEST(ForceTableWindow, CopyPutsTheShownTableOnTheClipboardAsTabSeparatedText) {
     for (int column = 0; column < grid.columnCount(); ++column) {
         EXPECT_EQ(lines[1][column], t.header(column).replace('\n', ' '));
         for (int row = 0; row < grid.rowCount(); ++row) {
-            EXPECT_EQ(lines[std::size_t(2 + row)][column], t.text(row, column));
+            // A label's two lines are one line of text, joined by four spaces.
+            EXPECT_EQ(lines[std::size_t(2 + row)][column],
+                      t.text(row, column).replace('\n', "    "));
         }
     }
 }

@@ -69,6 +69,11 @@ void addChanges(std::vector<std::string>& row, const ForcesAtVelocities& forces,
     }
 }
 
+// What joins a label's two lines: a line break where the titles break lines, else spaces.
+std::string_view labelBreak(std::string_view headerBreak) {
+    return headerBreak == "\n" ? "\n" : "    ";
+}
+
 // Lines of fields joined by `separator`, each field made safe by `field`.
 template <class Field>
 std::string joinedLines(const ForceTable& table, int baseline, char separator, Field field) {
@@ -121,9 +126,23 @@ ForceTable forceTable(const std::vector<CurveRecord>& plotdata, int counter, Uni
         table.curves.push_back(
             {number, record.curveID1,
              forcesOf(wheel.compression_velocity, wheel.compression_force, system),
-             forcesOf(wheel.rebound_velocity, wheel.rebound_force, system)});
+             forcesOf(wheel.rebound_velocity, wheel.rebound_force, system), record.curveID2, "",
+             false});
     }
     return table;
+}
+
+std::string forceTableLabel(const ForceTableCurve& curve, std::string_view lineBreak) {
+    std::string text = curve.hidden ? "(hidden) " : "";
+    if (!curve.userName.empty()) {
+        return text + curve.userName;
+    }
+    text += curve.label;
+    const std::size_t start = curve.secondLabel.find_first_not_of(' ');
+    if (start != std::string::npos) {
+        text += std::string(lineBreak) + curve.secondLabel.substr(start);
+    }
+    return text;
 }
 
 std::optional<double> percentChange(std::optional<double> value, std::optional<double> baseline) {
@@ -143,8 +162,9 @@ ForceTableCells forceTableCells(const ForceTable& table, int baseline,
     addColumns(cells.header, table, "Compression change", "%", headerBreak);
     addColumns(cells.header, table, "Rebound change", "%", headerBreak);
     const ForceTableCurve* base = curveNumbered(table, baseline);
+    const std::string_view lineBreak = labelBreak(headerBreak);
     for (const ForceTableCurve& c : table.curves) {
-        std::vector<std::string> row{std::to_string(c.number), c.label};
+        std::vector<std::string> row{std::to_string(c.number), forceTableLabel(c, lineBreak)};
         addForces(row, c.compression);
         addForces(row, c.rebound);
         addChanges(row, c.compression, base ? &base->compression : nullptr);
@@ -227,7 +247,8 @@ ForceTableCells forceTableRatioCells(const ForceTable& table, const CornerModel&
     addColumns(cells.header, table, "Rebound", unit, headerBreak);
     const std::vector<ForceTableRatios> ratios = forceTableRatios(table, corner);
     for (std::size_t i = 0; i < ratios.size(); ++i) {
-        std::vector<std::string> row{std::to_string(ratios[i].number), table.curves[i].label};
+        std::vector<std::string> row{std::to_string(ratios[i].number),
+                                     forceTableLabel(table.curves[i], labelBreak(headerBreak))};
         addRatios(row, ratios[i].compression);
         addRatios(row, ratios[i].rebound);
         cells.rows.push_back(std::move(row));

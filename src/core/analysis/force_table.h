@@ -28,7 +28,15 @@ struct ForceTableCurve {
     std::string label;  // its first label line
     ForcesAtVelocities compression;
     ForcesAtVelocities rebound;  // negative, as the plot draws them
+    std::string secondLabel;     // its second label line: motion ratio, shafts and piston
+    std::string userName;        // the engineer's name for it; empty: the label lines name it
+    bool hidden = false;         // hidden from the plot: the table still lists it, marked
 };
+
+// What names a curve in the Label column: the engineer's name for it, else its two label
+// lines joined by `lineBreak`, the second without its leading spaces; "(hidden) " before it
+// while it is hidden from the plot.
+std::string forceTableLabel(const ForceTableCurve& curve, std::string_view lineBreak);
 
 struct ForceTable {
     UnitSystem system = UnitSystem::US;
@@ -37,7 +45,7 @@ struct ForceTable {
 
 // The table of curves 1 to counter - 1 of `plotdata` (as many of them as are stored) at the
 // wheel in the units of `system`, each force by `forceAtVelocity` on `wheelCurve(record,
-// units)`: the numbers of the drawn curves.
+// units)`: the numbers of the drawn curves. Every curve is listed shown, unnamed.
 ForceTable forceTable(const std::vector<CurveRecord>& plotdata, int counter, UnitSystem system);
 
 // The change from `baseline` to `value` in percent of the baseline: +10 for a rebound force of
@@ -57,7 +65,8 @@ struct ForceTableCells {
 
 // `headerBreak` goes between the words of a column's title where a narrow column may break
 // them ("Compression", "1 inches/s", "(lbs)"): a space for text files, a line break for the
-// window.
+// window. With a line break the label's two lines stay two lines; otherwise (text files, one
+// line a row) four spaces join them, as the second line spaces its own items.
 ForceTableCells forceTableCells(const ForceTable& table, int baseline,
                                 std::string_view headerBreak = " ");
 

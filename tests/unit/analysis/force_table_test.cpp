@@ -229,5 +229,34 @@ TEST(ForceTable, DampingRatiosAtTheComparisonVelocities) {
                                         "0.17", "0.17"}));
 }
 
+// What names a curve in the Label column, in the window (two lines) and in text files (one
+// line a row), with the engineer's name and the hidden mark.
+TEST(ForceTable, LabelShowsBothLinesOrTheNameAndMarksAHiddenCurve) {
+    const struct {
+        const char* second;
+        const char* userName;
+        bool hidden;
+        const char* window;
+        const char* csv;
+    } cases[] = {
+        {"     MR:1.5    Piston:46", "", false, "1  Comp:  A\nMR:1.5    Piston:46",
+         "1  Comp:  A    MR:1.5    Piston:46"},
+        {"", "", false, "1  Comp:  A", "1  Comp:  A"},
+        {"     MR:1.5", "Soft, new shims", false, "Soft, new shims", "\"Soft, new shims\""},
+        {"     MR:1.5", "", true, "(hidden) 1  Comp:  A\nMR:1.5", "(hidden) 1  Comp:  A    MR:1.5"},
+        {"     MR:1.5", "Soft", true, "(hidden) Soft", "(hidden) Soft"},
+    };
+    for (const auto& c : cases) {
+        ForceTable table = forceTable(twoCurves(), 2, UnitSystem::SI);
+        ForceTableCurve& curve = table.curves.at(0);
+        curve.secondLabel = c.second;
+        curve.userName = c.userName;
+        curve.hidden = c.hidden;
+        EXPECT_EQ(forceTableCells(table, 1, "\n").rows.at(0).at(1), c.window) << c.window;
+        const std::string csv = forceTableCsv(table, 1);
+        EXPECT_THAT(csv, HasSubstr("\n1," + std::string(c.csv) + ",112.5,")) << csv;
+    }
+}
+
 }  // namespace
 }  // namespace kav

@@ -3,7 +3,12 @@
 #include <qcustomplot.h>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QPicture>
+#include <QTimer>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -69,9 +74,231 @@ constexpr int markerSize = 6;
 // How far from a line, in pixels, a click still picks it for the data cursor.
 constexpr double cursorReach = 8;
 
-// Room outside the box of visible axes: tick labels and the rotated force label on the
-// left, tick labels and the velocity label below, the title above.
-const QMargins decorationMargins(58, 26, 14, 42);
+// Room outside the box of visible axes, in pixels, for 8 pt tick labels and 10 pt labels and
+// title: on the left the tick labels and the rotated force label, below the tick labels and
+// the velocity label, above the title. Without a label below or a title only the tick labels
+// need room there: the top tick label reaches half its height over the box. The room on the
+// left stays as for a label, so that the box of axes without one keeps its width.
+constexpr int roomLeftWithLabel = 58;
+constexpr int roomLeftForTicks = 58;
+constexpr int roomBelowWithLabel = 42;
+constexpr int roomBelowForTicks = 20;
+constexpr int roomAboveWithTitle = 26;
+constexpr int roomAboveForTicks = 8;
+constexpr int roomRight = 14;
+
+// What a legend text was given, kept on its item: the layout of the legend moves, shrinks and
+// shortens what is drawn, never what reads back.
+constexpr const char* givenX = "kavGivenX";
+constexpr const char* givenY = "kavGivenY";
+constexpr const char* givenText = "kavGivenText";
+constexpr const char* givenFont = "kavGivenFont";
+// The vertical values a line of a legend was given.
+constexpr const char* givenValues = "kavGivenValues";
+
+// The text of an item as drawn now: its rectangle in the plot's pixels.
+QRectF drawnBox(const QCPItemText* item) {
+    return QRectF(item->topLeft->pixelPosition(), item->bottomRight->pixelPosition()).normalized();
+}
+
+// Where the vertical anchor of a text lies within its height: 0 top, 0.5 middle, 1 bottom.
+double verticalAnchor(Qt::Alignment anchor) {
+    if (anchor & Qt::AlignTop) {
+        return 0;
+    }
+    if (anchor & Qt::AlignBottom) {
+        return 1;
+    }
+    return 0.5;
+}
+
+double horizontalAnchor(Qt::Alignment anchor) {
+    if (anchor & Qt::AlignRight) {
+        return 1;
+    }
+    if (anchor & Qt::AlignHCenter) {
+        return 0.5;
+    }
+    return 0;
+}
+
+// The size of a text item's text as the plot measures it to draw it.
+QSize textBoundingSize(const QFont& font, const QString& text) {
+    return QFontMetrics(font)
+        .boundingRect(0, 0, 0, 0, Qt::TextDontClip | Qt::AlignTop | Qt::AlignLeft, text)
+        .size();
+}
+
+QFont scaledFont(QFont font, double scale) {
+    font.setPointSizeF(font.pointSizeF() * scale);
+    return font;
+}
+
+// One text of a legend as it was given.
+struct LegendText {
+    QCPItemText* item = nullptr;
+    double x = 0;
+    double y = 0;
+    QString text;
+    QFont font;
+    Qt::Alignment anchor;
+};
+
+// The rows of a legend: the texts at one height, from the top.
+struct LegendRow {
+    double y = 0;  // data coordinate
+    std::vector<std::size_t> texts;
+    bool newEntry = false;  // further from the row above than an entry's lines are apart
+};
+
+// Where the rows of a legend go in a plot of `width` x `height` pixels showing `xRange` and
+// `yRange`: the font scale and the pixel height of each row's middle.
+struct LegendPlan {
+    double scale = 1;
+    std::vector<double> middles;
+    bool fits = false;
+};
+
+class LegendLayout {
+public:
+    LegendLayout(std::vector<LegendText> texts, QCPRange xRange, QCPRange yRange)
+        : texts_(std::move(texts)), x_(xRange), y_(yRange) {
+        std::vector<std::size_t> order(texts_.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            order[i] = i;
+        }
+        std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+            return texts_[a].y > texts_[b].y;
+        });
+        for (std::size_t i : order) {
+            if (rows_.empty() || std::abs(rows_.back().y - texts_[i].y) > 1e-9) {
+                rows_.push_back({texts_[i].y, {}, false});
+            }
+            rows_.back().texts.push_back(i);
+        }
+        // An entry's lines are the closest rows; a wider step starts the next entry.
+        double closest = 0;
+        for (std::size_t r = 1; r < rows_.size(); ++r) {
+            const double step = rows_[r - 1].y - rows_[r].y;
+            closest = closest == 0 ? step : std::min(closest, step);
+        }
+        for (std::size_t r = 1; r < rows_.size(); ++r) {
+            rows_[r].newEntry = rows_[r - 1].y - rows_[r].y > 1.5 * closest;
+        }
+    }
+
+    const std::vector<LegendRow>& rows() const { return rows_; }
+    const std::vector<LegendText>& texts() const { return texts_; }
+
+    // As the plot maps values to pixels: from its first pixel row or column to the last one.
+    double xPixel(double x, double width) const { return (x - x_.lower) / x_.size() * width; }
+    double yPixel(double y, double height) const {
+        return height - 1 - (y - y_.lower) / y_.size() * height;
+    }
+    double yValue(double pixel, double height) const {
+        return y_.lower + (height - 1 - pixel) / height * y_.size();
+    }
+
+    // Measured as the plot measures a text to draw it, in whole pixels.
+    QSize textSize(std::size_t i, double scale) const {
+        return textBoundingSize(scaledFont(texts_[i].font, scale), texts_[i].text);
+    }
+    double rowHeight(const LegendRow& row, double scale) const {
+        int h = 0;
+        for (std::size_t i : row.texts) {
+            h = std::max(h, textSize(i, scale).height());
+        }
+        return h;
+    }
+    double textWidth(std::size_t i, double scale) const { return textSize(i, scale).width(); }
+
+    // The rows at their own heights, when each lies inside the plot and apart from the next.
+    std::optional<std::vector<double>> atTheirHeights(double scale, double height) const {
+        std::vector<double> middles;
+        double lastBottom = 0;
+        for (const LegendRow& row : rows_) {
+            const double h = rowHeight(row, scale);
+            const double middle = yPixel(row.y, height);
+            // A pixel clear of the edges: the plot rounds where it draws a text.
+            if (middle - h / 2 < lastBottom + 1 || middle + h / 2 > height - 1) {
+                return std::nullopt;
+            }
+            lastBottom = middle + h / 2;
+            middles.push_back(middle);
+        }
+        return middles;
+    }
+
+    // The rows one below the other, from the height of the first row where they fit.
+    std::vector<double> stacked(double scale, double height) const {
+        std::vector<double> heights;
+        double total = 0;
+        for (const LegendRow& row : rows_) {
+            const double h = rowHeight(row, scale);
+            const double gap = row.newEntry ? h / 3 : 0;
+            heights.push_back(h + gap);
+            total += h + gap;
+        }
+        double top = rows_.empty() ? 0 : yPixel(rows_.front().y, height) - heights.front() / 2;
+        top = std::clamp(top, 1.0, std::max(1.0, height - 1 - total));
+        // Too many rows for the plot even so: they share its height.
+        const double squeeze = total > height ? height / total : 1;
+        std::vector<double> middles;
+        for (std::size_t r = 0; r < rows_.size(); ++r) {
+            const double h = rowHeight(rows_[r], scale);
+            const double gap = heights[r] - h;
+            top += gap * squeeze;
+            middles.push_back(top + h / 2 * squeeze);
+            top += h * squeeze;
+        }
+        return middles;
+    }
+
+    double stackedHeight(double scale) const {
+        double total = 0;
+        for (const LegendRow& row : rows_) {
+            const double h = rowHeight(row, scale);
+            total += row.newEntry ? h * 4 / 3 : h;
+        }
+        return total + 2;
+    }
+
+    bool widthFits(double scale, double width) const {
+        for (std::size_t i = 0; i < texts_.size(); ++i) {
+            const double w = textWidth(i, scale);
+            const double left = xPixel(texts_[i].x, width) - w * horizontalAnchor(texts_[i].anchor);
+            if (left < 0 || left + w > width - 1) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The largest scale from 1 down to `smallest` at which the rows fit the height, laid out
+    // at their own heights where they can be, else stacked.
+    LegendPlan plan(double smallest, double width, double height, bool needWidth) const {
+        constexpr double step = 0.03;
+        for (double s = 1; s >= smallest - 1e-9; s -= step) {
+            const double scale = std::max(s, smallest);
+            std::optional<std::vector<double>> middles = atTheirHeights(scale, height);
+            if (!middles && stackedHeight(scale) <= height) {
+                middles = stacked(scale, height);
+            }
+            if (middles && (!needWidth || widthFits(scale, width))) {
+                return {scale, *middles, true};
+            }
+        }
+        // Too long even at the smallest size: the smallest, so that as little as can be is cut.
+        std::optional<std::vector<double>> middles = atTheirHeights(smallest, height);
+        return {smallest, middles ? *middles : stacked(smallest, height), false};
+    }
+
+private:
+    std::vector<LegendText> texts_;
+    std::vector<LegendRow> rows_;
+    QCPRange x_;
+    QCPRange y_;
+};
 
 // The right button belongs to the context menu: it neither zooms, nor places the cursor,
 // nor returns to the program's limits.
@@ -138,6 +365,22 @@ protected:
         owner_.mouseDoubleClicked();
     }
 
+    // A legend text shortened to fit shows whole in its tooltip.
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::ToolTip) {
+            auto* help = static_cast<QHelpEvent*>(event);
+            const QString full = owner_.fullTextAt(help->pos());
+            if (full.isEmpty()) {
+                QToolTip::hideText();
+                event->ignore();
+            } else {
+                QToolTip::showText(help->globalPos(), full, this);
+            }
+            return true;
+        }
+        return QCustomPlot::event(event);
+    }
+
 private:
     Axes& owner_;
     QPoint pressedAt_;
@@ -167,8 +410,9 @@ Axes::Axes(const QString& tag, QWidget* parent) : QWidget(parent), plot_(new Axe
     connect(plot_->yAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), plot_->yAxis2,
             qOverload<const QCPRange&>(&QCPAxis::setRange));
     connect(plot_, &QCustomPlot::beforeReplot, this, &Axes::applyAutomaticLimits);
+    connect(plot_, &QCustomPlot::beforeReplot, this, &Axes::layoutLegend);
     plot_->axisRect()->setAutoMargins(QCP::msNone);
-    plot_->axisRect()->setMargins(decorationMargins);
+    plot_->axisRect()->setMargins(outerMargins());
     setBox(true);
     plot_->xAxis->setRange(0, 1);
     plot_->yAxis->setRange(0, 1);
@@ -239,6 +483,18 @@ void Axes::text(double x, double y, const QString& text, const TextStyle& style)
     item->setColor(style.color.toQColor());
     item->setText(text);
     noteScreenOnly(item);
+    item->setProperty(givenX, x);
+    item->setProperty(givenY, y);
+    item->setProperty(givenText, text);
+    item->setProperty(givenFont, QVariant::fromValue(style.font()));
+    if (legendLayout() && !placementQueued_) {
+        // Once for all the texts of one drawing: the window may widen the legend for them.
+        placementQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            placementQueued_ = false;
+            Q_EMIT placementChanged();
+        });
+    }
     requestRedraw();
 }
 
@@ -291,6 +547,7 @@ void Axes::removeDrawnObjects() {
 }
 
 void Axes::clearForNewPlot() {
+    const QMargins before = outerMargins();
     removeDrawnObjects();
     setTitle(QString(), TextStyle());
     plot_->xAxis->setLabel(QString());
@@ -298,6 +555,15 @@ void Axes::clearForNewPlot() {
     xQuantity_.clear();
     setGrid(false);
     fixedLimits_.reset();
+    notifyPlacement(before);
+}
+
+void Axes::notifyPlacement(const QMargins& before) {
+    const QMargins now = outerMargins();
+    if (now != before) {
+        plot_->axisRect()->setMargins(now);
+        Q_EMIT placementChanged();
+    }
 }
 
 void Axes::setGrid(bool on) {
@@ -408,22 +674,28 @@ QCPItemText* Axes::titleItem() {
 }
 
 void Axes::setTitle(const QString& title, const TextStyle& style) {
+    const QMargins before = outerMargins();
     QCPItemText* item = titleItem();
     item->setText(title);
     item->setFont(style.font());
     item->setVisible(axesVisible_ && !title.isEmpty());
+    notifyPlacement(before);
     requestRedraw();
 }
 
 void Axes::setXLabel(const QString& label, const TextStyle& style) {
+    const QMargins before = outerMargins();
     plot_->xAxis->setLabel(label);
     plot_->xAxis->setLabelFont(style.font());
+    notifyPlacement(before);
     requestRedraw();
 }
 
 void Axes::setYLabel(const QString& label, const TextStyle& style) {
+    const QMargins before = outerMargins();
     plot_->yAxis->setLabel(label);
     plot_->yAxis->setLabelFont(style.font());
+    notifyPlacement(before);
     requestRedraw();
 }
 
@@ -435,16 +707,18 @@ void Axes::setTickFont(const QFont& font) {
 }
 
 void Axes::setAxesVisible(bool visible) {
+    const QMargins before = outerMargins();
     axesVisible_ = visible;
     plot_->xAxis->setVisible(visible);
     plot_->yAxis->setVisible(visible);
     plot_->axisRect()->setBackground(visible ? QBrush(Qt::white) : QBrush(Qt::NoBrush));
-    plot_->axisRect()->setMargins(visible ? decorationMargins : QMargins(0, 0, 0, 0));
+    plot_->axisRect()->setMargins(outerMargins());
     if (title_ != nullptr) {
         title_->setVisible(visible && !title_->text().isEmpty());
     }
     setGrid(gridVisible_);
     setBox(boxVisible_);
+    notifyPlacement(before);
 }
 
 void Axes::setZoomEnabled(bool on) {
@@ -559,26 +833,292 @@ std::vector<Axes::Line> Axes::lines() const {
         } else if (auto* curve = qobject_cast<QCPCurve*>(p)) {
             readPoints(*curve->data(), line);
         }
+        // A legend's line reads back where it was drawn, not where the layout moved it.
+        if (p->property(givenValues).isValid()) {
+            const QVariantList given = p->property(givenValues).toList();
+            if (std::size_t(given.size()) == line.y.size()) {
+                for (std::size_t k = 0; k < line.y.size(); ++k) {
+                    line.y[k] = given[qsizetype(k)].toDouble();
+                }
+            }
+        }
         out.push_back(std::move(line));
     }
     return out;
 }
 
 QMargins Axes::outerMargins() const {
-    return axesVisible_ ? decorationMargins : QMargins();
+    if (!axesVisible_) {
+        return {};
+    }
+    const bool titled = title_ != nullptr && !title_->text().isEmpty();
+    return QMargins(yLabel().isEmpty() ? roomLeftForTicks : roomLeftWithLabel,
+                    titled ? roomAboveWithTitle : roomAboveForTicks, roomRight,
+                    xLabel().isEmpty() ? roomBelowForTicks : roomBelowWithLabel);
 }
 
 std::vector<Axes::Text> Axes::texts() const {
+    const_cast<Axes*>(this)->layoutLegend();
     std::vector<Text> out;
     for (int i = 0; i < plot_->itemCount(); ++i) {
         auto* t = qobject_cast<QCPItemText*>(plot_->item(i));
         if (t != nullptr && t != title_ && t != cursorText_) {
             const QPointF p = t->position->coords();
-            out.push_back({p.x(), p.y(), t->text(), t->font(), t->positionAlignment(), t->color(),
-                           isScreenOnly(t)});
+            Text text{p.x(),     p.y(),          t->text(), t->font(), t->positionAlignment(),
+                      t->color(), isScreenOnly(t), t->text(), t->font(), drawnBox(t)};
+            if (t->property(givenText).isValid()) {
+                text.x = t->property(givenX).toDouble();
+                text.y = t->property(givenY).toDouble();
+                text.text = t->property(givenText).toString();
+                text.font = t->property(givenFont).value<QFont>();
+            }
+            out.push_back(std::move(text));
         }
     }
     return out;
+}
+
+void Axes::setLegendLayout(double smallestPixels) {
+    legendSmallest_ = smallestPixels;
+    requestRedraw();
+}
+
+namespace {
+
+std::vector<LegendText> givenTexts(QCustomPlot& plot, const QCPItemText* title,
+                                   const QCPItemText* cursorText) {
+    std::vector<LegendText> texts;
+    for (int i = 0; i < plot.itemCount(); ++i) {
+        auto* t = qobject_cast<QCPItemText*>(plot.item(i));
+        if (t != nullptr && t != title && t != cursorText && t->property(givenText).isValid()) {
+            texts.push_back({t, t->property(givenX).toDouble(), t->property(givenY).toDouble(),
+                             t->property(givenText).toString(),
+                             t->property(givenFont).value<QFont>(), t->positionAlignment()});
+        }
+    }
+    return texts;
+}
+
+// The smallest scale of the legend's fonts: its smallest text `smallestPixels` device pixels
+// per em.
+double smallestScale(const std::vector<LegendText>& texts, double smallestPixels,
+                     double devicePixelRatio) {
+    double em = 0;
+    for (const LegendText& t : texts) {
+        const double px = QFontInfo(t.font).pixelSize();
+        em = em == 0 ? px : std::min(em, px);
+    }
+    return em <= 0 ? 1 : std::min(1.0, smallestPixels / (em * devicePixelRatio));
+}
+
+// The vertical values a line of a legend was given, kept on it the first time it is moved.
+QVector<double> givenLineValues(QCPAbstractPlottable& line) {
+    if (!line.property(givenValues).isValid()) {
+        QVariantList values;
+        if (auto* graph = qobject_cast<QCPGraph*>(&line)) {
+            for (const auto& d : *graph->data()) {
+                values.push_back(d.value);
+            }
+        } else if (auto* curve = qobject_cast<QCPCurve*>(&line)) {
+            for (const auto& d : *curve->data()) {
+                values.push_back(d.value);
+            }
+        }
+        line.setProperty(givenValues, values);
+    }
+    QVector<double> out;
+    for (const QVariant& v : line.property(givenValues).toList()) {
+        out.push_back(v.toDouble());
+    }
+    return out;
+}
+
+}  // namespace
+
+int Axes::widthWanted(int height) const {
+    if (!legendLayout() || height <= 0) {
+        return 0;
+    }
+    const std::vector<LegendText> texts = givenTexts(*plot_, title_, cursorText_);
+    if (texts.empty()) {
+        return 0;
+    }
+    const LegendLayout layout(texts, plot_->xAxis->range(), plot_->yAxis->range());
+    const double smallest = smallestScale(texts, legendSmallest_, devicePixelRatioF());
+    const LegendPlan plan = layout.plan(smallest, 0, height, false);
+    double wanted = 0;
+    const QCPRange x = plot_->xAxis->range();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        // A text starts at its share of the width: the rest holds it.
+        const double share = std::clamp((texts[i].x - x.lower) / x.size(), 0.0, 0.9);
+        wanted = std::max(wanted, (layout.textWidth(i, plan.scale) + 2) / (1 - share));
+    }
+    return int(std::ceil(wanted));
+}
+
+void Axes::layoutLegend() {
+    if (!legendLayout() || plot_->width() <= 0 || plot_->height() <= 0) {
+        return;
+    }
+    const std::vector<LegendText> texts = givenTexts(*plot_, title_, cursorText_);
+    if (texts.empty()) {
+        return;
+    }
+    const double width = plot_->width();
+    const double height = plot_->height();
+    const LegendLayout layout(texts, plot_->xAxis->range(), plot_->yAxis->range());
+    const LegendPlan plan = layout.plan(smallestScale(texts, legendSmallest_, devicePixelRatioF()),
+                                        width, height, true);
+    const std::vector<LegendRow>& rows = layout.rows();
+
+    // Texts: each row's texts centred on the row's middle, shortened where they still do not fit.
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t i : rows[r].texts) {
+            const LegendText& t = texts[i];
+            const QFont font = scaledFont(t.font, plan.scale);
+            const QSize size = textBoundingSize(font, t.text);
+            const double left =
+                layout.xPixel(t.x, width) - size.width() * horizontalAnchor(t.anchor);
+            QString shown = t.text;
+            if (!plan.fits && left + size.width() > width - 1) {
+                shown = QFontMetrics(font).elidedText(t.text, Qt::ElideMiddle,
+                                                      std::max(0, int(width - 4 - left)));
+            }
+            const double anchorPixel =
+                plan.middles[r] + (verticalAnchor(t.anchor) - 0.5) * size.height();
+            t.item->setFont(font);
+            t.item->setText(shown);
+            t.item->position->setCoords(t.x, layout.yValue(anchorPixel, height));
+        }
+    }
+
+    // Markers and short lines follow the rows they stand at; anything between rows is placed
+    // between them in proportion.
+    const auto moved = [&](double value) {
+        if (rows.empty()) {
+            return value;
+        }
+        std::size_t below = 0;
+        while (below < rows.size() && rows[below].y > value + 1e-9) {
+            ++below;
+        }
+        double pixel = 0;
+        if (below < rows.size() && std::abs(rows[below].y - value) <= 1e-9) {
+            pixel = plan.middles[below];
+        } else if (below == 0) {
+            pixel =
+                plan.middles[0] + layout.yPixel(value, height) - layout.yPixel(rows[0].y, height);
+        } else if (below == rows.size()) {
+            pixel = plan.middles.back() + layout.yPixel(value, height) -
+                    layout.yPixel(rows.back().y, height);
+        } else {
+            const double share = (rows[below - 1].y - value) / (rows[below - 1].y - rows[below].y);
+            pixel =
+                plan.middles[below - 1] + share * (plan.middles[below] - plan.middles[below - 1]);
+        }
+        return layout.yValue(pixel, height);
+    };
+    for (int i = 0; i < plot_->plottableCount(); ++i) {
+        QCPAbstractPlottable* line = plot_->plottable(i);
+        const QVector<double> given = givenLineValues(*line);
+        QVector<double> keys;
+        QVector<double> values;
+        if (auto* graph = qobject_cast<QCPGraph*>(line)) {
+            for (const auto& d : *graph->data()) {
+                keys.push_back(d.key);
+            }
+            for (double v : given) {
+                values.push_back(moved(v));
+            }
+            if (keys.size() == values.size()) {
+                graph->setData(keys, values, true);
+            }
+            if (graph->lineStyle() == QCPGraph::lsNone) {
+                QCPScatterStyle marker = graph->scatterStyle();
+                marker.setSize(std::max(3.0, markerSize * plan.scale));
+                graph->setScatterStyle(marker);
+            }
+        } else if (auto* curve = qobject_cast<QCPCurve*>(line)) {
+            for (const auto& d : *curve->data()) {
+                keys.push_back(d.key);
+            }
+            for (double v : given) {
+                values.push_back(moved(v));
+            }
+            if (keys.size() == values.size()) {
+                curve->setData(keys, values);
+            }
+        }
+    }
+}
+
+QRect Axes::boxRect() const {
+    return plot_->axisRect()->rect();
+}
+
+std::vector<QRectF> Axes::decorationBoxes() const {
+    std::vector<QRectF> boxes;
+    if (!axesVisible_) {
+        return boxes;
+    }
+    if (title_ != nullptr && title_->visible()) {
+        boxes.push_back(drawnBox(title_));
+    }
+    const QRect box = boxRect();
+    const auto textSize = [](const QFont& font, const QString& text) {
+        return QFontMetricsF(font).boundingRect(QRectF(), Qt::TextDontClip, text).size();
+    };
+    // The tick labels as the plot draws them: a label's middle at its tick, at the tick
+    // padding from the axis; the axis label past the widest of them, in the middle of the box.
+    const QCPAxis* x = plot_->xAxis;
+    double tallest = 0;
+    const int below = std::max(x->tickLengthOut(), x->subTickLengthOut()) + x->tickLabelPadding();
+    for (int i = 0; i < x->tickVector().size() && x->tickLabels(); ++i) {
+        const double at = x->coordToPixel(x->tickVector()[i]);
+        if (at < box.left() - 0.5 || at > box.right() + 1.5) {
+            continue;
+        }
+        const QSizeF size = textSize(x->tickLabelFont(), x->tickVectorLabels()[i]);
+        boxes.emplace_back(at - size.width() / 2, box.bottom() + 1 + below, size.width(),
+                           size.height());
+        tallest = std::max(tallest, size.height());
+    }
+    if (!x->label().isEmpty()) {
+        const QSizeF size = textSize(x->labelFont(), x->label());
+        boxes.emplace_back(box.center().x() + 0.5 - size.width() / 2,
+                           box.bottom() + 1 + below + tallest + x->labelPadding(), size.width(),
+                           size.height());
+    }
+    const QCPAxis* y = plot_->yAxis;
+    double widest = 0;
+    const int beside = std::max(y->tickLengthOut(), y->subTickLengthOut()) + y->tickLabelPadding();
+    for (int i = 0; i < y->tickVector().size() && y->tickLabels(); ++i) {
+        const double at = y->coordToPixel(y->tickVector()[i]);
+        if (at < box.top() - 0.5 || at > box.bottom() + 1.5) {
+            continue;
+        }
+        const QSizeF size = textSize(y->tickLabelFont(), y->tickVectorLabels()[i]);
+        boxes.emplace_back(box.left() - beside - size.width(), at - size.height() / 2, size.width(),
+                           size.height());
+        widest = std::max(widest, size.width());
+    }
+    if (!y->label().isEmpty()) {
+        const QSizeF size = textSize(y->labelFont(), y->label());
+        boxes.emplace_back(box.left() - beside - widest - y->labelPadding() - size.height(),
+                           box.center().y() + 0.5 - size.width() / 2, size.height(), size.width());
+    }
+    return boxes;
+}
+
+QString Axes::fullTextAt(QPointF pos) const {
+    for (int i = 0; i < plot_->itemCount(); ++i) {
+        const auto* t = qobject_cast<const QCPItemText*>(plot_->item(i));
+        if (t != nullptr && t->property(givenText).isValid() &&
+            t->text() != t->property(givenText).toString() && drawnBox(t).contains(pos)) {
+            return t->property(givenText).toString();
+        }
+    }
+    return {};
 }
 
 bool Axes::hasImage() const {

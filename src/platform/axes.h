@@ -94,9 +94,26 @@ public:
     // Hidden axes draw no box, ticks, labels, grid or background; their contents stay visible.
     void setAxesVisible(bool visible);
     bool axesVisible() const { return axesVisible_; }
-    // Room around the box for tick labels, axis labels and title. A window places the box of
-    // visible axes where their position says and this room outside it.
+    // Room around the box for tick labels, axis labels and title, as far as the axes have
+    // them. A window places the box of visible axes where their position says and this room
+    // outside it; placementChanged() tells it when the room changes.
     QMargins outerMargins() const;
+
+    // Hidden axes that hold a legend: markers and texts in rows from the top, each row at its
+    // height in data coordinates. Where the axes are too small for that, the rows are drawn
+    // one below the other, as close as their text allows (an entry's lines one text line
+    // apart, a third of a line more between entries), and the texts shrink together, never
+    // below `smallestPixels` pixels of the device per em, until every row is whole inside the
+    // axes and apart from the next. A text still too long at the smallest size is shortened in
+    // its middle and shows whole in its tooltip. What is drawn reads back as it was drawn:
+    // texts() and lines() give the data coordinates, texts and fonts given, and where each
+    // text lies now.
+    void setLegendLayout(double smallestPixels);
+    bool legendLayout() const { return legendSmallest_ > 0; }
+    // The width these legend axes need for every text at its own size, or at the largest
+    // size at which its rows fit `height` pixels; 0 for axes that are not a legend or hold no
+    // text. A window widens the legend to it where the axes beside it can give the room.
+    int widthWanted(int height) const;
 
     // Interactive zoom: drag a rectangle to zoom in, the wheel zooms about the cursor, a
     // double click returns to the limits the program set. The right button does none of this:
@@ -136,6 +153,11 @@ public:
         Qt::Alignment anchor;
         QColor color;
         bool screenOnly = false;
+        // As drawn now: the text shown (shortened in a legend where it must be), its font and
+        // its rectangle in this widget's pixels.
+        QString shown;
+        QFont shownFont;
+        QRectF box;
     };
     std::vector<Line> lines() const;
     std::vector<Text> texts() const;
@@ -148,6 +170,13 @@ public:
     bool limitsAutomatic() const { return !fixedLimits_.has_value(); }
     Range xLimits() const;
     Range yLimits() const;
+
+    // Where the texts around the box of visible axes lie as last drawn, in this widget's
+    // pixels: the title, each tick label and the two axis labels (rotated on the left). An
+    // empty text has no rectangle.
+    std::vector<QRectF> decorationBoxes() const;
+    // The box as last drawn, in this widget's pixels.
+    QRect boxRect() const;
 
     // The point of this widget where data coordinates (x, y) were last drawn, and the data
     // coordinates drawn at a point of this widget.
@@ -163,11 +192,22 @@ public:
     // drawn (around the box, hidden axes) the page stays as it is.
     void paintVector(QPainter& painter, const QRectF& target);
 
+Q_SIGNALS:
+    // The room the axes need around their box changed (a title or label came or went), or a
+    // legend's texts changed: the window places its contents anew.
+    void placementChanged();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     friend class AxesPlot;
+
+    // The rows of a legend, laid out for the axes' size now (setLegendLayout).
+    void layoutLegend();
+    // The full text of a shortened legend text at `pos` of the plot, or an empty text.
+    QString fullTextAt(QPointF pos) const;
+    void notifyPlacement(const QMargins& before);
 
     struct Limits {
         Range x;
@@ -214,6 +254,8 @@ private:
     std::optional<Cursor> cursor_;
     bool screenOnly_ = false;
     std::vector<QObject*> screenOnlyDrawn_;  // deleted with the plot's other drawn objects
+    double legendSmallest_ = 0;
+    bool placementQueued_ = false;
 };
 
 }  // namespace kav::platform

@@ -259,18 +259,160 @@ QRect Figure::pixelGeometry(const Rect& r, Units units) const {
     return QRect(left, top, w, h);
 }
 
-QRect Figure::widgetGeometry(const Placed& placed) const {
-    const QRect box = pixelGeometry(placed.rect, placed.units);
-    if (const auto* axes = qobject_cast<const Axes*>(placed.widget.data())) {
-        return box.marginsAdded(axes->outerMargins());
+namespace {
+
+// One placed child while the window lays its contents out.
+struct Laid {
+    QWidget* widget = nullptr;
+    Axes* axes = nullptr;  // visible axes or a legend, else nullptr
+    QRect described;       // where its place puts it (for axes: the box)
+    QRect box;             // where it goes
+    QMargins room;         // around the box of axes
+};
+
+bool visibleAxes(const Laid& l) {
+    return l.axes != nullptr && l.axes->axesVisible();
+}
+
+bool sideBySide(const QRect& a, const QRect& b) {
+    return a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+
+bool aboveOneAnother(const QRect& a, const QRect& b) {
+    return a.left() <= b.right() && b.left() <= a.right();
+}
+
+// Visible axes keep their decorations inside the window, and the decorations of axes above
+// others off the lower box.
+void keepDecorationsWhole(std::vector<Laid>& laid, QSize client) {
+    for (Laid& l : laid) {
+        if (!visibleAxes(l)) {
+            continue;
+        }
+        l.box.setLeft(std::max(l.box.left(), l.room.left()));
+        l.box.setTop(std::max(l.box.top(), l.room.top()));
+        l.box.setRight(std::min(l.box.right(), client.width() - 1 - l.room.right()));
+        l.box.setBottom(std::min(l.box.bottom(), client.height() - 1 - l.room.bottom()));
     }
-    return box;
+    for (Laid& upper : laid) {
+        for (const Laid& lower : laid) {
+            if (&upper == &lower || !visibleAxes(upper) || !visibleAxes(lower) ||
+                !aboveOneAnother(upper.described, lower.described) ||
+                upper.described.center().y() >= lower.described.top()) {
+                continue;
+            }
+            const int lowest = lower.box.top() - 1 - lower.room.top() - upper.room.bottom();
+            upper.box.setBottom(std::min(upper.box.bottom(), lowest));
+        }
+    }
+}
+
+// A legend too narrow for its texts takes width from the visible axes on its left, the same
+// from each of them (the turn windows' force and balance plots keep one right edge), each
+// keeping at least half its width.
+void widenLegends(std::vector<Laid>& laid) {
+    for (Laid& legend : laid) {
+        if (legend.axes == nullptr || !legend.axes->legendLayout()) {
+            continue;
+        }
+        const int wanted = legend.axes->widthWanted(legend.box.height());
+        if (wanted <= legend.box.width()) {
+            continue;
+        }
+        std::vector<Laid*> beside;
+        int taken = wanted - legend.box.width();
+        for (Laid& plot : laid) {
+            if (visibleAxes(plot) && sideBySide(plot.box, legend.box) &&
+                plot.described.right() <= legend.described.left() + plot.room.right()) {
+                beside.push_back(&plot);
+                const int least = plot.box.left() + plot.described.width() / 2;
+                taken = std::min(taken, std::max(0, plot.box.right() - least));
+            }
+        }
+        if (beside.empty()) {
+            continue;
+        }
+        for (Laid* plot : beside) {
+            plot->box.setRight(plot->box.right() - taken);
+        }
+        legend.box.setLeft(legend.box.left() - taken);
+    }
+}
+
+// A child placed inside the box of visible axes follows the nearer corner of the box, at
+// least as large as its text, and inside the box.
+void followBoxes(std::vector<Laid>& laid) {
+    for (Laid& child : laid) {
+        if (child.axes != nullptr) {
+            continue;
+        }
+        const Laid* inside = nullptr;
+        for (const Laid& l : laid) {
+            if (visibleAxes(l) && l.described.contains(child.described.center())) {
+                inside = &l;
+            }
+        }
+        if (inside == nullptr) {
+            continue;
+        }
+        const QRect& was = inside->described;
+        const QRect& now = inside->box;
+        QSize size = child.described.size();
+        if (const QSize text = child.widget->sizeHint(); text.isValid()) {
+            size = size.expandedTo(text);
+        }
+        size = size.boundedTo(now.size());
+        const bool upper = child.described.center().y() < was.center().y();
+        const int top =
+            upper ? now.top() + (child.described.top() - was.top())
+                  : now.bottom() - (was.bottom() - child.described.bottom()) - size.height() + 1;
+        const int left = now.left() + (child.described.left() - was.left());
+        QRect box(QPoint(left, top), size);
+        box.moveRight(std::min(box.right(), now.right()));
+        box.moveBottom(std::min(box.bottom(), now.bottom()));
+        box.moveLeft(std::max(box.left(), now.left()));
+        box.moveTop(std::max(box.top(), now.top()));
+        child.box = box;
+    }
+}
+
+}  // namespace
+
+void Figure::layoutContents() {
+    std::vector<Laid> laid;
+    for (const Placed& p : placed_) {
+        if (!p.widget) {
+            continue;
+        }
+        Laid l;
+        l.widget = p.widget;
+        auto* axes = qobject_cast<Axes*>(p.widget.data());
+        if (axes != nullptr && (axes->axesVisible() || axes->legendLayout())) {
+            l.axes = axes;
+            l.room = axes->outerMargins();
+        }
+        l.described = pixelGeometry(p.rect, p.units);
+        l.box = l.described;
+        laid.push_back(l);
+    }
+    const QSize clientSize = client()->size();
+    keepDecorationsWhole(laid, clientSize);
+    widenLegends(laid);
+    followBoxes(laid);
+    for (const Laid& l : laid) {
+        QRect box = l.box;
+        box.setSize(box.size().expandedTo(QSize(1, 1)));
+        l.widget->setGeometry(qobject_cast<Axes*>(l.widget) ? box.marginsAdded(l.room) : box);
+    }
 }
 
 void Figure::place(QWidget* child, Rect rect, Units units) {
     child->setParent(client());
     placed_.push_back({child, rect, units});
-    child->setGeometry(widgetGeometry(placed_.back()));
+    if (auto* axes = qobject_cast<Axes*>(child)) {
+        connect(axes, &Axes::placementChanged, this, &Figure::layoutContents);
+    }
+    layoutContents();
     child->raise();
     child->show();
 }
@@ -319,11 +461,7 @@ void Figure::closeEvent(QCloseEvent* event) {
 void Figure::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // Everything is placed from the bottom edge, so every child moves with the height.
-    for (const Placed& p : placed_) {
-        if (p.widget) {
-            p.widget->setGeometry(widgetGeometry(p));
-        }
-    }
+    layoutContents();
 }
 
 Figures::~Figures() {

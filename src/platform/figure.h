@@ -95,6 +95,13 @@ public:
 
     // Places `child` in this window. Later children lie over earlier ones. For axes the
     // rectangle is their box; ticks, labels and title lie outside it.
+    //
+    // Every text stays whole however small the window: the box of visible axes gives way
+    // where its place would leave its tick labels, labels or title outside the window or on
+    // the box of axes below it; a legend (Axes::setLegendLayout) takes width from the axes on
+    // its left, down to half their width, where its texts need it; and a child placed
+    // inside the box of visible axes (a label in its corner) keeps its distance from that
+    // corner of the box and is at least as large as its text.
     void place(QWidget* child, Rect rect, Units units);
     // Visible axes show box, ticks, labels and a white background; hidden axes show only
     // what is drawn in them.
@@ -132,7 +139,8 @@ private:
         Units units;
     };
     QRect pixelGeometry(const Rect& rect, Units units) const;
-    QRect widgetGeometry(const Placed& placed) const;
+    // Places every child for the window's size now (see place()).
+    void layoutContents();
     // The widget that holds the placed children: the window itself, or the scrolled canvas.
     QWidget* client() const;
     FrameSize frame() const;

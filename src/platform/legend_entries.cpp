@@ -4,6 +4,7 @@
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QRectF>
 #include <QToolTip>
 #include <exception>
 #include <functional>
@@ -38,10 +39,22 @@ public:
         handlers_ = std::move(handlers);
     }
 
+    // Where a legend too low for its rows stacks them, the lines are not drawn at the heights
+    // they were given: an entry then covers the pixel rows its label lines are drawn in.
     const LegendEntry* entryAt(QPointF pixel) const {
         const double y = legend_.dataAt(pixel).y();
+        const std::vector<Axes::Text> texts = legend_.texts();
         for (const LegendEntry& entry : entries_) {
-            if (y >= entry.bottom && y <= entry.top) {
+            QRectF drawn;
+            for (const Axes::Text& text : texts) {
+                if (text.y >= entry.bottom && text.y <= entry.top && !text.box.isEmpty()) {
+                    drawn = drawn.united(text.box);
+                }
+            }
+            const bool inside = drawn.isEmpty() ? y >= entry.bottom && y <= entry.top
+                                                : pixel.y() >= drawn.top() &&
+                                                      pixel.y() <= drawn.bottom();
+            if (inside) {
                 return &entry;
             }
         }

@@ -83,6 +83,7 @@ TurnWindowAxes turnWindow(platform::Figures& figures, const std::filesystem::pat
 
     platform::Axes* legend =
         window->addAxes("ID" + suffix, {0.73, 0.08, 0.25, 0.88}, Units::Normalized, false);
+    legend->setLegendLayout(legendSmallestPixels);
 
     platform::Axes* force = addPlotAxes(*window, "plotwindow" + suffix, {0.08, 0.375, 0.65, 0.585});
     force->setLimits(0, 10, -500, 500);
@@ -120,6 +121,7 @@ ComparisonWindowAxes plotfigure(platform::Figures& figures, const std::filesyste
     const std::vector<double> legend = layout.numbers("mat3", 4);
     platform::Axes* legendPanel = window->addAxes(
         "ID", {legend[0], legend[1], legend[2], legend[3]}, Units::Normalized, false);
+    legendPanel->setLegendLayout(legendSmallestPixels);
 
     addBoxLabel(*window, "Compression",
                 {0.07552083333333333, 0.8867924528301887, 0.08203125, 0.03144654088050315}, 8);

@@ -25,8 +25,17 @@ public:
     std::optional<platform::FileChoice> chooseFileToSave(const std::string&,
                                                          const std::filesystem::path&,
                                                          const std::string&) override;
+    // A list's question is answered with what it offers first.
+    std::optional<std::size_t> chooseItem(const std::string&, const std::string&,
+                                          const std::vector<std::string>&,
+                                          std::size_t initial) override {
+        return initial;
+    }
     bool print(const std::vector<platform::PrintPage>&) override;
     void showError(const std::string& message) override;
+
+    // What every save dialog answers: none (cancelled) unless a benchmark sets a file.
+    std::optional<platform::FileChoice> saveAs;
     void pause(int) override {}
     void quit() override {}
 };

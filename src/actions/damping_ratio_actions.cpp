@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "actions/curve_plotting.h"
+#include "actions/damping_ratio_view.h"
 #include "actions/processor.h"
 #include "actions/units_in_force.h"
 #include "actions/window_commands.h"
@@ -77,8 +78,7 @@ void drawRatios(platform::Axes& axes, const RatioView& view,
 }
 
 platform::Figure* newDampingRatioWindow(ActionContext& context) {
-    platform::Figure* window =
-        dampingRatioWindow(context.ui, std::make_shared<std::filesystem::path>(context.state.pn));
+    platform::Figure* window = dampingRatioWindow(context.ui);
     const QPointer<platform::Figure> shown = window;
     followActions(context.processor, *window, [shown](ActionContext& c) {
         if (shown) {
@@ -102,3 +102,11 @@ void dampingRatio(ActionContext& context) {
 }
 
 }  // namespace kav::windowCommands
+
+namespace kav {
+
+void drawDampingRatioView(const ActionContext& context, platform::Axes& axes) {
+    windowCommands::drawRatios(axes, windowCommands::ratioView(context), context.state.plotdata);
+}
+
+}  // namespace kav

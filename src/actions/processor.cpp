@@ -6,9 +6,11 @@
 #include <utility>
 
 #include "actions/actions.h"
+#include "actions/recent_files.h"
 #include "actions/units_in_force.h"
 #include "actions/window_commands.h"
 #include "core/error.h"
+#include "core/message_text.h"
 #include "windows/main_window_tags.h"
 
 namespace kav {
@@ -63,6 +65,7 @@ const std::array namedWindowCommands = {
     NamedWindowCommand{{"car", "Car...", "Ctrl+Shift+C"}, windowCommands::car},
     NamedWindowCommand{{"cartarget", "Show Car Target", nullptr}, windowCommands::showCarTarget},
     NamedWindowCommand{{"dampingratio", "Damping Ratio...", nullptr}, windowCommands::dampingRatio},
+    NamedWindowCommand{{"report", "Save Report...", nullptr}, windowCommands::saveReport},
 };
 // clang-format on
 
@@ -123,6 +126,18 @@ void Processor::windowCommand(const std::string& command) {
             throw Error("There is no window command \"" + command + "\".");
         },
         "The window command \"" + command + "\" failed unexpectedly: ");
+}
+
+void Processor::openRecent(const platform::RecentFile& file) {
+    const std::string name = "open " + shownPath(file.path);
+    report(
+        [&] {
+            ActionContext c = context();
+            preamble(c);
+            openRecentFile(c, file);
+        },
+        "Opening " + shownPath(file.path) + " failed unexpectedly: ");
+    notifyObservers(name);
 }
 
 void Processor::preamble(ActionContext& context) {

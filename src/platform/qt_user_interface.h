@@ -29,6 +29,9 @@ public:
     std::optional<FileChoice> chooseFileToSave(const std::string& title,
                                                const std::filesystem::path& folder,
                                                const std::string& pattern) override;
+    std::optional<std::size_t> chooseItem(const std::string& title, const std::string& question,
+                                          const std::vector<std::string>& items,
+                                          std::size_t initial) override;
     bool print(const std::vector<PrintPage>& pages) override;
     void showError(const std::string& message) override;
     void showWarning(const std::string& message) override;

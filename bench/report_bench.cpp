@@ -45,11 +45,10 @@ int main(int argc, char** argv) {
         p.state.car = kav::CarFile{kav::parseCar(carText), carText};
         const std::filesystem::path file = folder.path() / "report.pdf";
         p.ui.saveAs = kav::platform::FileChoice{folder.path(), "report.pdf"};
-        benchmark::RegisterBenchmark("Report/14StoredCurvesWithCar",
-                                     [&p, &file](benchmark::State& s) {
-                                         reportOf14Curves(s, p, file);
-                                     })
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("Report/14StoredCurvesWithCar", [&p,
+                                                                      &file](benchmark::State& s) {
+            reportOf14Curves(s, p, file);
+        })->Unit(benchmark::kMillisecond);
         benchmark::RunSpecifiedBenchmarks();
     });
 }

@@ -53,7 +53,7 @@ std::string curveName(const SharedState& s, int number) {
 
 QString tableHtml(const std::vector<std::string>& header,
                   const std::vector<std::vector<std::string>>& rows) {
-    QString out = "<table border='1' cellspacing='0' cellpadding='3'><tr>";
+    QString out = "<table border='1' cellspacing='0' cellpadding='2' width='100%'><tr>";
     for (const std::string& h : header) {
         out += "<th>" + html(h) + "</th>";
     }
@@ -70,18 +70,42 @@ QString tableHtml(const std::vector<std::string>& header,
 
 QString forceTableHtml(const ActionContext& context) {
     const SharedState& s = context.state;
-    const ForceTable table =
-        forceTable(s.plotdata, s.counter, unitSystemInForce(context.controls));
+    const ForceTable table = forceTable(s.plotdata, s.counter, unitSystemInForce(context.controls));
     const ForceTableCells cells = forceTableCells(table, 1);
-    return "<p>" + html(forceTableNote(table, 1)) + "</p>" + tableHtml(cells.header, cells.rows);
+    // The forces, then the changes, as two tables: all 22 columns side by side would break
+    // their titles inside words. Columns: curve, label, five compression and five rebound
+    // forces, then their ten changes.
+    const auto columns = [&cells](std::size_t first, std::size_t end, bool withLabel) {
+        ForceTableCells part;
+        const auto pick = [&](const std::vector<std::string>& row) {
+            std::vector<std::string> out{row.at(0)};
+            if (withLabel) {
+                out.push_back(row.at(1));
+            }
+            for (std::size_t c = first; c < end && c < row.size(); ++c) {
+                out.push_back(row[c]);
+            }
+            return out;
+        };
+        part.header = pick(cells.header);
+        for (const std::vector<std::string>& row : cells.rows) {
+            part.rows.push_back(pick(row));
+        }
+        return part;
+    };
+    const ForceTableCells forces = columns(2, 12, true);
+    const ForceTableCells changes = columns(12, 22, true);
+    return "<p>" + html(forceTableNote(table, 1)) + "</p>" + tableHtml(forces.header, forces.rows) +
+           "<p></p>" + tableHtml(changes.header, changes.rows);
 }
 
 // The valving of one branch as the valving specification sheet lists it.
 QString branchValvingHtml(const std::string& firstLabelLine, bool rebound) {
     const std::string branch = rebound ? "Rebound" : "Compression";
     const std::string valveAndSpring = valveAndSpringOf(firstLabelLine, rebound);
-    QString out = "<h3>" + html(branch + " valve and spring: " +
-                                (valveAndSpring.empty() ? "not named" : valveAndSpring)) +
+    QString out = "<h3>" +
+                  html(branch + " valve and spring: " +
+                       (valveAndSpring.empty() ? "not named" : valveAndSpring)) +
                   "</h3>";
     const std::vector<SettingCell> cells = sheetCellsOf(valveAndSpring);
     if (cells.empty()) {
@@ -134,7 +158,8 @@ platform::ReportHeader reportHeader(const SharedState& s) {
     const QString comparison =
         s.comparisonFile.empty()
             ? QString("unsaved comparison")
-            : "Comparison " + QString::fromStdString(shownText(s.comparisonFile.filename().string()));
+            : "Comparison " +
+                  QString::fromStdString(shownText(s.comparisonFile.filename().string()));
     return {comparison, QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm")};
 }
 
@@ -176,9 +201,8 @@ void saveReport(ActionContext& context) {
         ratios->setAttribute(Qt::WA_DontShowOnScreen);
         ratios->show();
         drawDampingRatioView(context, dampingRatioAxesOf(*ratios));
-        pages.push_back({QString("Damping Ratio, corner ") + cornerName(s.carCorner),
-                         ratios.get(),
-                         {}});
+        pages.push_back(
+            {QString("Damping Ratio, corner ") + cornerName(s.carCorner), ratios.get(), {}});
     }
     platform::writeReport(withPdfExtension(*file), reportHeader(s), pages,
                           platform::reportPageSize(QLocale::system()));

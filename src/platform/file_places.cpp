@@ -120,8 +120,7 @@ std::vector<RecentFile> recentFiles() {
         if (path.empty() || (kind != "comparison" && kind != "setup")) {
             continue;  // a line spoilt by hand is left out
         }
-        files.push_back(
-            {kind == "comparison" ? RecentKind::Comparison : RecentKind::Setup, path});
+        files.push_back({kind == "comparison" ? RecentKind::Comparison : RecentKind::Setup, path});
     }
     settings.endArray();
     return files;

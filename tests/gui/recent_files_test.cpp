@@ -2,8 +2,8 @@
 // each once, at most ten, kept across starts; a file that has gone is greyed out; choosing a
 // set-up loads it as Load does.
 
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMenu>
@@ -85,7 +85,8 @@ TEST(RecentFiles, TheListIsMostRecentFirstEachFileOnceAtMostTen) {
         std::vector<std::filesystem::path> listed;
     };
     std::vector<Case> cases{
-        {"newest first", {{RecentKind::Setup, d / "a.mat"}, {RecentKind::Comparison, d / "b.json"}},
+        {"newest first",
+         {{RecentKind::Setup, d / "a.mat"}, {RecentKind::Comparison, d / "b.json"}},
          {d / "b.json", d / "a.mat"}},
         {"used again moves up",
          {{RecentKind::Setup, d / "a.mat"},
@@ -135,8 +136,7 @@ TEST(RecentFiles, ASetupChosenThereIsLoadedAndAGoneOneIsGreyedOut) {
     // "&" would mark a key: it is doubled to be shown.
     std::string firmText = setupEntry(firm);
     firmText.replace(firmText.find('&'), 1, "&&");
-    EXPECT_EQ(recentEntries(p),
-              (std::vector<Entry>{{firmText, true}, {setupEntry(soft), true}}));
+    EXPECT_EQ(recentEntries(p), (std::vector<Entry>{{firmText, true}, {setupEntry(soft), true}}));
     const int lscAtStart = p.controls.position("LSC");
 
     chooseRecent(p, firmText);
@@ -148,8 +148,7 @@ TEST(RecentFiles, ASetupChosenThereIsLoadedAndAGoneOneIsGreyedOut) {
     EXPECT_EQ(recentEntries(p).front(), (Entry{setupEntry(soft), true}));
 
     std::filesystem::remove(firm);
-    EXPECT_EQ(recentEntries(p),
-              (std::vector<Entry>{{setupEntry(soft), true}, {firmText, false}}));
+    EXPECT_EQ(recentEntries(p), (std::vector<Entry>{{setupEntry(soft), true}, {firmText, false}}));
 }
 
 // A comparison file is opened by the reader of comparison files; without one it is refused
@@ -168,9 +167,8 @@ TEST(RecentFiles, AComparisonFileGoesToTheComparisonReader) {
     EXPECT_THAT(p.ui.errors[0], HasSubstr("cannot be opened"));
 
     std::vector<std::filesystem::path> opened;
-    setComparisonOpener([&opened](ActionContext&, const std::filesystem::path& f) {
-        opened.push_back(f);
-    });
+    setComparisonOpener(
+        [&opened](ActionContext&, const std::filesystem::path& f) { opened.push_back(f); });
     chooseRecent(p, text);
     setComparisonOpener(nullptr);
     EXPECT_EQ(opened, std::vector<std::filesystem::path>{file});

@@ -2,8 +2,8 @@
 // carries the header (the comparison file or "unsaved comparison", and the date); the plots are
 // vector graphics with their texts as text, so the file holds no raster picture at all.
 
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDate>
@@ -157,10 +157,9 @@ TEST(Report, WithoutCurvesItSaysSoAndCancelWritesNothing) {
 
 // The paper follows the system's locale: Letter where inches are used, A4 elsewhere.
 TEST(Report, PaperIsLetterWhereTheLocaleMeasuresInInches) {
-    for (const auto& [locale, paper] : {std::pair{"en_US", QPageSize::Letter},
-                                        std::pair{"en_GB", QPageSize::A4},
-                                        std::pair{"de_DE", QPageSize::A4},
-                                        std::pair{"es_US", QPageSize::Letter}}) {
+    for (const auto& [locale, paper] :
+         {std::pair{"en_US", QPageSize::Letter}, std::pair{"en_GB", QPageSize::A4},
+          std::pair{"de_DE", QPageSize::A4}, std::pair{"es_US", QPageSize::Letter}}) {
         EXPECT_EQ(platform::reportPageSize(QLocale(locale)).id(), paper) << locale;
     }
 }

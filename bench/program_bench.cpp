@@ -1,6 +1,8 @@
 #include "program_bench.h"
 
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <clocale>
 #include <cstdlib>
 #include <exception>
@@ -18,7 +20,7 @@ std::optional<platform::FileChoice> QuietUserInterface::chooseFileToOpen(
 
 std::optional<platform::FileChoice> QuietUserInterface::chooseFileToSave(
     const std::string&, const std::filesystem::path&, const std::string&) {
-    return std::nullopt;
+    return saveAs;
 }
 
 bool QuietUserInterface::print(const std::vector<platform::PrintPage>&) {
@@ -39,6 +41,10 @@ int runWindowBenchmarks(int argc, char** argv, const char* name,
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("LC_NUMERIC", "C", 1);
     QApplication app(argc, argv);
+    // The folders and files the program remembers go to a folder of this run, never to the
+    // user's own settings.
+    const QTemporaryDir settingsFolder;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
     std::setlocale(LC_NUMERIC, "C");
     benchmark::Initialize(&argc, argv);
     int status = 0;

@@ -30,8 +30,17 @@ public:
                                        bool) override {
         return std::nullopt;
     }
+    // A list's question is answered with what it offers first.
+    std::optional<std::size_t> chooseItem(const std::string&, const std::string&,
+                                          const std::vector<std::string>&,
+                                          std::size_t initial) override {
+        return initial;
+    }
     bool print(const std::vector<platform::PrintPage>&) override;
     void showError(const std::string& message) override;
+
+    // What every save dialog answers: none (cancelled) unless a benchmark sets a file.
+    std::optional<platform::FileChoice> saveAs;
     void pause(int) override {}
     void quit() override {}
 };

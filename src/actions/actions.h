@@ -4,6 +4,8 @@
 // in a namespace of their own: "add3rd" or "stacks" name both an action and the core routine or
 // window builder it calls.
 
+#include <filesystem>
+
 #include "actions/action_context.h"
 
 namespace kav::actions {
@@ -38,6 +40,9 @@ void save(ActionContext& context);
 
 // "load": a damper set-up file read, checked whole, and put into the twelve set-up controls.
 void load(ActionContext& context);
+// What "load" does with the file once it is chosen (also the Recent menu's set-ups): `file`
+// read and checked whole, then put into the controls and kept among the recent files.
+void loadSetupFile(ActionContext& context, const std::filesystem::path& file);
 
 // "roehrig": the measured curves of a Roehrig dynamometer export, kept and drawn black dashed.
 void roehrig(ActionContext& context);

@@ -46,8 +46,8 @@ void newCarIn(ActionContext& context) {
 }
 
 void openCar(ActionContext& context) {
-    const std::optional<std::filesystem::path> file =
-        chooseFile(context, FileDialog::Open, "Open a Car File...", carPattern);
+    const std::optional<std::filesystem::path> file = chooseFile(
+        context, FileDialog::Open, platform::FileKind::Car, "Open a Car File...", carPattern);
     if (!file) {
         return;
     }
@@ -66,8 +66,8 @@ const CarFile& openedCar(const SharedState& s) {
 
 void saveCar(ActionContext& context, CarView& view) {
     const CarFile& car = openedCar(context.state);
-    const std::optional<std::filesystem::path> file =
-        chooseFile(context, FileDialog::Save, "Save the Car As...", carPattern);
+    const std::optional<std::filesystem::path> file = chooseFile(
+        context, FileDialog::Save, platform::FileKind::Car, "Save the Car As...", carPattern);
     if (!file) {
         return;
     }

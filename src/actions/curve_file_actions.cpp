@@ -25,8 +25,8 @@ constexpr int exportWaitMilliseconds = 800;
 }  // namespace
 
 void importCurve(ActionContext& context) {
-    const std::optional<std::filesystem::path> file =
-        chooseFile(context, FileDialog::Open, "Select an Import File...", "*.txt");
+    const std::optional<std::filesystem::path> file = chooseFile(
+        context, FileDialog::Open, platform::FileKind::Table, "Select an Import File...", "*.txt");
     if (!file) {
         return;
     }
@@ -57,8 +57,8 @@ void exportCurve(ActionContext& context) {
 }
 
 void roehrig(ActionContext& context) {
-    const std::optional<std::filesystem::path> file =
-        chooseFile(context, FileDialog::Open, "Select a Damper File...", "*.txt");
+    const std::optional<std::filesystem::path> file = chooseFile(
+        context, FileDialog::Open, platform::FileKind::Table, "Select a Damper File...", "*.txt");
     if (!file) {
         return;
     }

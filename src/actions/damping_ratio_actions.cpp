@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "actions/curve_plotting.h"
+#include "actions/damping_ratio_view.h"
 #include "actions/processor.h"
 #include "actions/units_in_force.h"
 #include "actions/window_commands.h"
@@ -84,8 +85,7 @@ void drawRatios(platform::Axes& axes, const RatioView& view,
 }
 
 platform::Figure* newDampingRatioWindow(ActionContext& context) {
-    platform::Figure* window =
-        dampingRatioWindow(context.ui, std::make_shared<std::filesystem::path>(context.state.pn));
+    platform::Figure* window = dampingRatioWindow(context.ui);
     const QPointer<platform::Figure> shown = window;
     // A view that cannot be read after an action (limits that are no numbers) leaves the
     // window as it was: the action that reads those limits says so itself, and a second
@@ -119,3 +119,11 @@ void dampingRatio(ActionContext& context) {
 }
 
 }  // namespace kav::windowCommands
+
+namespace kav {
+
+void drawDampingRatioView(const ActionContext& context, platform::Axes& axes) {
+    windowCommands::drawRatios(axes, windowCommands::ratioView(context), context.state.plotdata);
+}
+
+}  // namespace kav

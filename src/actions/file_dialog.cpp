@@ -4,13 +4,14 @@
 
 namespace kav {
 
-std::optional<std::filesystem::path> chooseFile(ActionContext& context, FileDialog kind,
-                                                const std::string& title,
+std::optional<std::filesystem::path> chooseFile(ActionContext& context, FileDialog dialog,
+                                                platform::FileKind kind, const std::string& title,
                                                 const std::string& pattern, FileName naming) {
     SharedState& s = context.state;
+    const std::filesystem::path folder = platform::dialogFolder(kind);
     const std::optional<platform::FileChoice> choice =
-        kind == FileDialog::Open ? context.ui.chooseFileToOpen(title, s.pn, pattern)
-                                 : context.ui.chooseFileToSave(title, s.pn, pattern);
+        dialog == FileDialog::Open ? context.ui.chooseFileToOpen(title, folder, pattern)
+                                   : context.ui.chooseFileToSave(title, folder, pattern);
     if (!choice) {
         return std::nullopt;
     }
@@ -19,6 +20,7 @@ std::optional<std::filesystem::path> chooseFile(ActionContext& context, FileDial
                                            : std::filesystem::path(choice->name);
     s.pn = choice->folder / "";
     s.fn.set(name.string());
+    platform::rememberDialogFolder(kind, choice->folder);
     return s.pn / name;
 }
 

@@ -55,7 +55,7 @@ void showTable(const ActionContext& context, ForceTableView& view, ForceTable ta
 }
 
 platform::Figure* newForceTableWindow(const ActionContext& context) {
-    platform::Figure* window = forceTableWindow(context.ui, context.state.path / "data");
+    platform::Figure* window = forceTableWindow(context.ui);
     const QPointer<ForceTableView> view = &forceTableViewOf(*window);
     followActions(context.processor, *window, [view](ActionContext& c) {
         if (view) {

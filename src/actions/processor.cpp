@@ -7,9 +7,11 @@
 
 #include "actions/actions.h"
 #include "actions/curve_commands.h"
+#include "actions/recent_files.h"
 #include "actions/units_in_force.h"
 #include "actions/window_commands.h"
 #include "core/error.h"
+#include "core/message_text.h"
 #include "windows/main_window_tags.h"
 
 namespace kav {
@@ -82,6 +84,7 @@ const std::array namedWindowCommands = {
     NamedWindowCommand{{"car", "Car...", "Ctrl+Shift+C"}, windowCommands::car},
     NamedWindowCommand{{"cartarget", "Show Car Target", nullptr}, windowCommands::showCarTarget},
     NamedWindowCommand{{"dampingratio", "Damping Ratio...", nullptr}, windowCommands::dampingRatio},
+    NamedWindowCommand{{"report", "Save Report...", nullptr}, windowCommands::saveReport},
 };
 // clang-format on
 
@@ -160,6 +163,18 @@ void Processor::curveCommand(const std::string& command, int curve) {
         },
         "The curve command \"" + command + "\" failed unexpectedly: ");
     notifyObservers(command);
+}
+
+void Processor::openRecent(const platform::RecentFile& file) {
+    const std::string name = "open " + shownPath(file.path);
+    report(
+        [&] {
+            ActionContext c = context();
+            preamble(c);
+            openRecentFile(c, file);
+        },
+        "Opening " + shownPath(file.path) + " failed unexpectedly: ");
+    notifyObservers(name);
 }
 
 void Processor::preamble(ActionContext& context) {

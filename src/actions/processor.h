@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "actions/action_context.h"
+#include "platform/file_places.h"
 
 class QObject;
 
@@ -48,6 +49,10 @@ public:
     // the main window what it needs and changes no curve, so no observer is called). An error
     // is reported to the user as an action's is, and so is a name that is not a command.
     void windowCommand(const std::string& command);
+
+    // Opens a file of window 2's "Recent" menu as an action does: after the preamble, its
+    // error reported once, the windows that follow actions told afterwards.
+    void openRecent(const platform::RecentFile& file);
 
     // The window commands in the order of their table, with their menu entries and keys.
     static std::vector<WindowCommandOffer> windowCommandOffers();

@@ -27,8 +27,9 @@ SetupFallback fallback(const SharedState& s) {
 }  // namespace
 
 void save(ActionContext& context) {
-    const std::optional<std::filesystem::path> file = chooseFile(
-        context, FileDialog::Save, "Save As...", setupPattern, FileName::WithMatExtension);
+    const std::optional<std::filesystem::path> file =
+        chooseFile(context, FileDialog::Save, platform::FileKind::Setup, "Save As...", setupPattern,
+                   FileName::WithMatExtension);
     if (!file) {
         return;
     }
@@ -37,23 +38,29 @@ void save(ActionContext& context) {
     context.state.cbleedvalue.set(double(values.lsc.position));
     context.state.mrstr.set(values.motionRatio);
     writeSetupFile(*file, values);
+    platform::rememberRecent(platform::RecentKind::Setup, *file);
 }
 
 void load(ActionContext& context) {
     const std::optional<std::filesystem::path> file =
-        chooseFile(context, FileDialog::Open, "Select a Damper File...", setupPattern);
-    if (!file) {
-        return;
+        chooseFile(context, FileDialog::Open, platform::FileKind::Setup, "Select a Damper File...",
+                   setupPattern);
+    if (file) {
+        loadSetupFile(context, *file);
     }
+}
+
+void loadSetupFile(ActionContext& context, const std::filesystem::path& file) {
     SharedState& s = context.state;
     // Every variable is read and checked before the first control changes.
-    LoadedSetup loaded = readSetupFile(*file, popupItemCounts(context.controls), fallback(s));
+    LoadedSetup loaded = readSetupFile(file, popupItemCounts(context.controls), fallback(s));
     s.cbleedvalue.set(double(loaded.setup.lsc.position));
     s.mrstr.set(loaded.setup.motionRatio);
     if (loaded.shockData) {
         s.ShockData = std::move(*loaded.shockData);
     }
     setDamperControls(context.controls, loaded.setup);
+    platform::rememberRecent(platform::RecentKind::Setup, file);
 }
 
 }  // namespace kav::actions

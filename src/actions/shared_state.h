@@ -152,6 +152,9 @@ struct SharedState {
     // view show. `showCarTarget`: window 2 draws that corner's target forces.
     std::optional<CarFile> car;
     std::filesystem::path carFile;
+    // The comparison file last saved or opened, which a report names; empty while the
+    // comparison has not been saved.
+    std::filesystem::path comparisonFile;
     Corner carCorner = Corner::LF;
     bool showCarTarget = false;
 

@@ -37,4 +37,11 @@ void showCarTarget(ActionContext& context);
 // every action while it is open. With no car open it refuses.
 void dampingRatio(ActionContext& context);
 
+// "report" ("Save Report..." in window 2's menu): one PDF file of the comparison: the plot of
+// window 2, the force table, the valving sheet of a curve the user picks (the last one at
+// first) and, with a car open, the damping-ratio view; every page under a header naming the
+// comparison file (or "unsaved comparison") and the date. Landscape, on Letter paper where the
+// system's locale measures in inches, A4 elsewhere. With no curve stored it refuses.
+void saveReport(ActionContext& context);
+
 }  // namespace kav::windowCommands

@@ -98,9 +98,11 @@ int main(int argc, char* argv[]) {
         kav::startUp(
             state, figures, folder,
             [&processor](const std::string& action) { processor.kavplm_processor(action); },
-            kav::WindowCommandWiring{&ui, [&processor](const std::string& command) {
-                                         processor.windowCommand(command);
-                                     }});
+            kav::WindowCommandWiring{
+                &ui, [&processor](const std::string& command) { processor.windowCommand(command); },
+                [&processor](const kav::platform::RecentFile& file) {
+                    processor.openRecent(file);
+                }});
     } catch (const kav::Error& e) {
         return reportStartFailure(std::string("The program cannot start in ") +
                                   kav::shownPath(folder) + ":\n" + e.what());

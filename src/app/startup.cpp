@@ -48,9 +48,27 @@ void completeTurnWindow(const TurnWindowAxes& built, const QString& title, TurnH
     handles.legend = built.legend;
 }
 
+// Window 2's "Recent" menu: the files used lately, most recent first; one that is no longer
+// there is greyed out.
+platform::MenuEntry recentMenu(const WindowCommandWiring& wiring) {
+    return platform::MenuEntry::submenuOf("Recent", [open = wiring.openRecent] {
+        std::vector<platform::MenuEntry> entries;
+        for (const platform::RecentFile& file : platform::recentFiles()) {
+            std::error_code error;
+            std::function<void()> run;
+            if (open && std::filesystem::is_regular_file(file.path, error)) {
+                run = [open, file] { open(file); };
+            }
+            // "&" would mark a key in a menu text.
+            entries.emplace_back(
+                QString::fromStdString(platform::recentFileText(file)).replace("&", "&&"), run);
+        }
+        return entries;
+    });
+}
+
 // The one place where menus and keys are given to the window commands, from their table.
-void wireWindowCommands(platform::Figures& figures, const WindowCommandWiring& wiring,
-                        const std::filesystem::path& imageFolder) {
+void wireWindowCommands(platform::Figures& figures, const WindowCommandWiring& wiring) {
     std::vector<platform::MenuEntry> entries;
     for (const WindowCommandOffer& offer : Processor::windowCommandOffers()) {
         std::function<void()> run;
@@ -68,10 +86,10 @@ void wireWindowCommands(platform::Figures& figures, const WindowCommandWiring& w
     if (wiring.ui == nullptr) {
         return;
     }
-    const auto folder = std::make_shared<std::filesystem::path>(imageFolder);
     for (const int number : {comparisonWindow, leftTurnWindow, rightTurnWindow}) {
-        platform::installPlotMenu(*figures.figure(number), *wiring.ui, folder);
+        platform::installPlotMenu(*figures.figure(number), *wiring.ui);
     }
+    entries.push_back(recentMenu(wiring));
     platform::addPlotMenuEntries(*figures.figure(comparisonWindow), std::move(entries));
     for (const int number : {comparisonWindow, leftTurnWindow, rightTurnWindow}) {
         platform::addPlotMenuEntries(
@@ -110,7 +128,7 @@ void startUp(SharedState& state, platform::Figures& figures, const std::filesyst
 
     state.path = folder;
     state.pn = folder / "data" / "";
-    wireWindowCommands(figures, wiring, state.pn);
+    wireWindowCommands(figures, wiring);
 
     figures.makeCurrent(comparisonWindow);
     figures.makeCurrent(mainWindow);

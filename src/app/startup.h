@@ -5,6 +5,7 @@
 
 #include "actions/shared_state.h"
 #include "platform/figure.h"
+#include "platform/file_places.h"
 #include "platform/user_interface.h"
 #include "windows/main_window.h"
 
@@ -15,9 +16,12 @@ namespace kav {
 // send the command's name to `windowCommand` (without one the entries are greyed out and the
 // keys not given). The plot windows' context menus report their own errors through `ui`
 // (without one the windows get no menu).
+// Window 2's "Recent" menu hands the file chosen there to `openRecent` (without one its
+// entries are greyed out).
 struct WindowCommandWiring {
     platform::UserInterface* ui = nullptr;
     ActionSink windowCommand;
+    std::function<void(const platform::RecentFile&)> openRecent;
 };
 
 // Start-up in the working folder `folder`: the first shared values, the valving matrix, the

@@ -62,6 +62,27 @@ public:
     }
     std::optional<std::string> askText(const std::string& title, const std::string& label,
                                        const std::string& current, bool severalLines) override;
+    // Lists asked about, and the answers: an index, or no value for Cancel. With no answer
+    // queued the test takes what the list offers first (OK on `initial`).
+    struct ItemQuestion {
+        std::string title;
+        std::string question;
+        std::vector<std::string> items;
+        std::size_t initial = 0;
+    };
+    std::vector<ItemQuestion> itemQuestions;
+    std::deque<std::optional<std::size_t>> itemAnswers;
+    std::optional<std::size_t> chooseItem(const std::string& title, const std::string& question,
+                                          const std::vector<std::string>& items,
+                                          std::size_t initial) override {
+        itemQuestions.push_back({title, question, items, initial});
+        if (itemAnswers.empty()) {
+            return initial;
+        }
+        const std::optional<std::size_t> next = itemAnswers.front();
+        itemAnswers.pop_front();
+        return next;
+    }
     bool print(const std::vector<PrintPage>& pages) override;
     void showError(const std::string& message) override { errors.push_back(message); }
     void showWarning(const std::string& message) override { warnings.push_back(message); }

@@ -10,6 +10,7 @@
 #include "core/error.h"
 #include "core/text/curve_data_text.h"
 #include "platform/axes.h"
+#include "platform/file_places.h"
 #include "platform/window_image.h"
 
 namespace kav::platform {
@@ -39,8 +40,7 @@ std::string curveData(const Axes& axes) {
 // The menu of one window: it watches the window's axes for the right button.
 class PlotMenu : public QObject {
 public:
-    PlotMenu(Figure& window, UserInterface& ui, ImageFolder imageFolder)
-        : QObject(&window), window_(window), ui_(ui), imageFolder_(std::move(imageFolder)) {
+    PlotMenu(Figure& window, UserInterface& ui) : QObject(&window), window_(window), ui_(ui) {
         setObjectName(menuObjectName);
     }
 
@@ -81,9 +81,21 @@ private:
             menu->addSeparator();
         }
         for (const MenuEntry& entry : extra_) {
-            addEntry(*menu, entry.text, entry.action)->setEnabled(bool(entry.action));
+            if (entry.submenu) {
+                addSubmenu(*menu, entry.text, entry.submenu());
+            } else {
+                addEntry(*menu, entry.text, entry.action)->setEnabled(bool(entry.action));
+            }
         }
         menu->popup(at);
+    }
+
+    void addSubmenu(QMenu& menu, const QString& text, const std::vector<MenuEntry>& entries) {
+        QMenu* submenu = menu.addMenu(text);
+        for (const MenuEntry& entry : entries) {
+            addEntry(*submenu, entry.text, entry.action)->setEnabled(bool(entry.action));
+        }
+        submenu->setEnabled(!entries.empty());
     }
 
     // An entry whose failure is reported to the user rather than lost in the event loop.
@@ -101,24 +113,23 @@ private:
 
     void saveImage() {
         const std::optional<FileChoice> choice =
-            ui_.chooseFileToSave("Save Image As", *imageFolder_, imageFilter);
+            ui_.chooseFileToSave("Save Image As", dialogFolder(FileKind::Image), imageFilter);
         if (!choice) {
             return;
         }
-        *imageFolder_ = choice->folder;
+        rememberDialogFolder(FileKind::Image, choice->folder);
         saveWindowImage(window_, choice->folder / choice->name);
     }
 
     Figure& window_;
     UserInterface& ui_;
-    ImageFolder imageFolder_;
     std::vector<MenuEntry> extra_;
 };
 
 }  // namespace
 
-void installPlotMenu(Figure& window, UserInterface& ui, ImageFolder imageFolder) {
-    auto* menu = new PlotMenu(window, ui, std::move(imageFolder));
+void installPlotMenu(Figure& window, UserInterface& ui) {
+    auto* menu = new PlotMenu(window, ui);
     for (Axes* axes : window.allAxes()) {
         axes->installEventFilter(menu);
     }

@@ -27,13 +27,16 @@ void paintLabel(QPainter& painter, const QLabel& label, const QRectF& box) {
 
 }  // namespace
 
-void paintWindow(QPainter& painter, Figure& window) {
+void paintWindow(QPainter& painter, Figure& window, Pictures pictures) {
     for (QWidget* w : window.contents()) {
         if (w->isHidden()) {
             continue;
         }
         const QRectF box(w->geometry());
         if (auto* axes = qobject_cast<Axes*>(w)) {
+            if (pictures == Pictures::LeftOut && axes->hasImage()) {
+                continue;
+            }
             axes->paintVector(painter, box);
         } else if (const auto* label = qobject_cast<const QLabel*>(w)) {
             paintLabel(painter, *label, box);

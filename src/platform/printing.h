@@ -21,9 +21,13 @@ void setPageOf(QPagedPaintDevice& device, const Figure& window);
 // window after the first.
 void printPages(QPainter& painter, QPagedPaintDevice& device, const std::vector<PrintPage>& pages);
 
+// Whether the window's pictures (the logos) are painted with it. A report leaves them out: it
+// holds vector graphics only.
+enum class Pictures { Painted, LeftOut };
+
 // Paints the window's contents (not its background) in its own pixel coordinates, later ones
 // over earlier ones: axes and labels as vector graphics with their texts as text.
-void paintWindow(QPainter& painter, Figure& window);
+void paintWindow(QPainter& painter, Figure& window, Pictures pictures = Pictures::Painted);
 
 // Paints `window` onto a page whose printable area is `page` in the painter's coordinates, at
 // `placement`, stretched to fill it.

@@ -84,6 +84,25 @@ std::optional<FileChoice> QtUserInterface::chooseFileToSave(const std::string& t
     return toChoice(dialog.selectedFiles().front());
 }
 
+std::optional<std::size_t> QtUserInterface::chooseItem(const std::string& title,
+                                                       const std::string& question,
+                                                       const std::vector<std::string>& items,
+                                                       std::size_t initial) {
+    QStringList texts;
+    for (const std::string& item : items) {
+        texts.push_back(QString::fromStdString(shownText(item)));
+    }
+    bool ok = false;
+    const QString chosen =
+        QInputDialog::getItem(owner_, QString::fromStdString(title),
+                              QString::fromStdString(question), texts, int(initial), false, &ok);
+    const qsizetype index = texts.indexOf(chosen);
+    if (!ok || index < 0) {
+        return std::nullopt;
+    }
+    return std::size_t(index);
+}
+
 bool QtUserInterface::print(const std::vector<PrintPage>& pages) {
     if (pages.empty()) {
         return true;

@@ -31,6 +31,9 @@ public:
                                                const std::string& pattern) override;
     std::optional<std::string> askText(const std::string& title, const std::string& label,
                                        const std::string& current, bool severalLines) override;
+    std::optional<std::size_t> chooseItem(const std::string& title, const std::string& question,
+                                          const std::vector<std::string>& items,
+                                          std::size_t initial) override;
     bool print(const std::vector<PrintPage>& pages) override;
     void showError(const std::string& message) override;
     void showWarning(const std::string& message) override;

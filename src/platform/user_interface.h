@@ -47,6 +47,13 @@ public:
                                                        const std::filesystem::path& folder,
                                                        const std::string& pattern) = 0;
 
+    // Asks for one of `items` in a list under `question`, `initial` chosen at first. The index
+    // of the chosen item, or no value when the user cancelled.
+    virtual std::optional<std::size_t> chooseItem(const std::string& title,
+                                                  const std::string& question,
+                                                  const std::vector<std::string>& items,
+                                                  std::size_t initial) = 0;
+
     // Prints the pages as one job, one window per page in the given order: the print dialog
     // (named after the first window) chooses a printer or a PDF file, and every page goes
     // there, a PDF file getting them as its pages. Returns false when the user cancelled the

@@ -12,13 +12,12 @@ constexpr const char* axesTag = "dampingRatio";
 
 }  // namespace
 
-platform::Figure* dampingRatioWindow(platform::UserInterface& ui,
-                                     platform::ImageFolder imageFolder) {
+platform::Figure* dampingRatioWindow(platform::UserInterface& ui) {
     platform::Figure* window =
         platform::Figures::createUnnumbered(dampingRatioTitle, platform::panelColour);
     window->setScreenSizeAtTopLeft({760, 560}, 80);
     window->addAxes(axesTag, {0.11, 0.1, 0.85, 0.8}, platform::Units::Normalized);
-    platform::installPlotMenu(*window, ui, std::move(imageFolder));
+    platform::installPlotMenu(*window, ui);
     window->setZoom(true);
     return window;
 }

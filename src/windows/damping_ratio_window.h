@@ -14,10 +14,9 @@ namespace kav {
 // The window's title, and its name among the open windows.
 inline constexpr const char* dampingRatioTitle = "Damping Ratio";
 
-// A new window "Damping Ratio" without a number with empty axes "dampingRatio"; its images are
-// saved starting in `imageFolder`. It deletes itself when closed.
-platform::Figure* dampingRatioWindow(platform::UserInterface& ui,
-                                     platform::ImageFolder imageFolder);
+// A new window "Damping Ratio" without a number with empty axes "dampingRatio". It deletes
+// itself when closed.
+platform::Figure* dampingRatioWindow(platform::UserInterface& ui);
 
 // The axes of a window made by dampingRatioWindow.
 platform::Axes& dampingRatioAxesOf(const platform::Figure& window);

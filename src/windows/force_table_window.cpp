@@ -19,6 +19,7 @@
 
 #include "core/error.h"
 #include "core/whole_file.h"
+#include "platform/file_places.h"
 
 namespace kav {
 
@@ -99,8 +100,7 @@ bool listed(const ForceTable& table, int number) {
 
 }  // namespace
 
-ForceTableView::ForceTableView(platform::UserInterface& ui, std::filesystem::path saveFolder)
-    : ui_(ui), saveFolder_(std::move(saveFolder)) {
+ForceTableView::ForceTableView(platform::UserInterface& ui) : ui_(ui) {
     note_ = new QLabel;
     note_->setObjectName("note");
     note_->setWordWrap(true);
@@ -275,12 +275,12 @@ void ForceTableView::copy() const {
 }
 
 void ForceTableView::saveCsv() {
-    const std::optional<platform::FileChoice> choice =
-        ui_.chooseFileToSave("Save Force Table", saveFolder_, "*.csv");
+    const std::optional<platform::FileChoice> choice = ui_.chooseFileToSave(
+        "Save Force Table", platform::dialogFolder(platform::FileKind::Table), "*.csv");
     if (!choice) {
         return;
     }
-    saveFolder_ = choice->folder;
+    platform::rememberDialogFolder(platform::FileKind::Table, choice->folder);
     // The button is not run by the action processor, so it reports its own errors.
     try {
         replaceFileWithBytes(choice->folder / choice->name, forceTableCsv(table_, baseline_),
@@ -290,13 +290,12 @@ void ForceTableView::saveCsv() {
     }
 }
 
-platform::Figure* forceTableWindow(platform::UserInterface& ui,
-                                   const std::filesystem::path& saveFolder) {
+platform::Figure* forceTableWindow(platform::UserInterface& ui) {
     platform::Figure* window =
         platform::Figures::createUnnumbered(forceTableTitle, platform::panelColour);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new ForceTableView(ui, saveFolder));
+    layout->addWidget(new ForceTableView(ui));
     // On a laptop's screen it narrows to fit.
     window->setScreenSizeAtTopLeft({1200, 420}, 40);
     return window;

@@ -31,9 +31,9 @@ class ForceTableView : public QWidget {
     Q_OBJECT
 
 public:
-    // Save CSV... asks `ui` for the file, starting in `saveFolder`, and reports a failed save
-    // through it.
-    ForceTableView(platform::UserInterface& ui, std::filesystem::path saveFolder);
+    // Save CSV... asks `ui` for the file, starting in the folder of text tables
+    // (platform/file_places.h), and reports a failed save through it.
+    explicit ForceTableView(platform::UserInterface& ui);
 
     // Shows `table`. The baseline stays the curve of the same number while it is listed, and
     // goes back to the first curve when it is not.
@@ -64,7 +64,6 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     platform::UserInterface& ui_;
-    std::filesystem::path saveFolder_;
     ForceTable table_;
     QStringList header_;
     int baseline_ = 1;
@@ -82,8 +81,7 @@ inline constexpr const char* forceTableTitle = "Force Table";
 
 // A new window "Force Table" without a number, holding a ForceTableView with no curves; it
 // deletes itself when closed.
-platform::Figure* forceTableWindow(platform::UserInterface& ui,
-                                   const std::filesystem::path& saveFolder);
+platform::Figure* forceTableWindow(platform::UserInterface& ui);
 
 // The view in a window made by forceTableWindow.
 ForceTableView& forceTableViewOf(const platform::Figure& window);

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "core/file_bytes.h"
+#include "fresh_settings.h"
 #include "program.h"
 #include "test_files.h"
 #include "wheel_samples.h"
@@ -147,15 +148,17 @@ TEST(Export, AMissingExportFileIsNotCreatedAndTheMessageSaysWhereItBelongs) {
 }
 
 TEST(Import, TwoRowsWithCommasAndBlanksAreDrawnAsTheyStandInReplacingAxes) {
+    const FreshSettings settings;
+    const FreshHome home;
     Program p;
-    const std::filesystem::path pnBefore = p.state.pn;
     answerWith(p, writeFile(p.folder() / "curves" / "two.txt", "0, 0, 0\n1.5, 120, -80\n"));
     p.press("import");
     ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
 
     ASSERT_EQ(p.ui.dialogs.size(), 1u);
     EXPECT_EQ(p.ui.dialogs[0].title, "Select an Import File...");
-    EXPECT_EQ(p.ui.dialogs[0].folder, pnBefore);
+    // The first dialog for a text table opens in the user's documents.
+    EXPECT_EQ(p.ui.dialogs[0].folder, home.documents() / "");
     EXPECT_EQ(p.ui.dialogs[0].pattern, "*.txt");
     EXPECT_EQ(p.state.pn, p.folder() / "curves" / "");
     EXPECT_EQ(*p.state.fn, "two.txt");
@@ -294,16 +297,17 @@ void PrintTo(const UnitCase& c, std::ostream* out) {
 class RoehrigInUnits : public ::testing::TestWithParam<UnitCase> {};
 
 TEST_P(RoehrigInUnits, KeepsTheCurvesOfTheExportAndDrawsThemBlackDashed) {
+    const FreshSettings settings;
+    const FreshHome home;
     Program p;
     selectUnits(p, GetParam().si);
-    const std::filesystem::path pnBefore = p.state.pn;
     answerWith(p, writeFile(p.folder() / "dyno" / "run1.txt", export2Rows));
     p.press("roehrig");
     ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
 
     ASSERT_EQ(p.ui.dialogs.size(), 1u);
     EXPECT_EQ(p.ui.dialogs[0].title, "Select a Damper File...");
-    EXPECT_EQ(p.ui.dialogs[0].folder, pnBefore);
+    EXPECT_EQ(p.ui.dialogs[0].folder, home.documents() / "");
     EXPECT_EQ(p.ui.dialogs[0].pattern, "*.txt");
     EXPECT_EQ(p.state.pn, p.folder() / "dyno" / "");
     EXPECT_EQ(*p.state.fn, "run1.txt");

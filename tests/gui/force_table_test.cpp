@@ -21,6 +21,7 @@
 #include "core/analysis/target_score.h"
 #include "core/error.h"
 #include "core/text/line_names.h"
+#include "fresh_settings.h"
 #include "program.h"
 #include "test_files.h"
 #include "windows/force_table_window.h"
@@ -264,6 +265,8 @@ std::string contentsOf(const std::filesystem::path& file) {
 }
 
 TEST(ForceTableWindow, SaveCsvWritesTheTable) {
+    const FreshSettings settings;
+    const FreshHome home;
     Program p;
     OpenTable t(p);
     plotTwoDifferentCurves(p);
@@ -272,7 +275,7 @@ TEST(ForceTableWindow, SaveCsvWritesTheTable) {
     t.press("saveCsv");
     ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
     EXPECT_EQ(p.ui.dialogs.back().pattern, "*.csv");
-    EXPECT_EQ(p.ui.dialogs.back().folder, p.folder() / "data");
+    EXPECT_EQ(p.ui.dialogs.back().folder, home.documents() / "");
     const ForceTableView& view = forceTableViewOf(*t.window);
     EXPECT_EQ(contentsOf(file), forceTableCsv(view.table(), 1));
     EXPECT_THAT(contentsOf(file), HasSubstr("\nCurve,Label,Compression 1 inches/s (lbs),"));

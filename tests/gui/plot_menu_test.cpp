@@ -18,6 +18,7 @@
 
 #include "../tab_separated.h"
 #include "core/error.h"
+#include "fresh_settings.h"
 #include "mouse.h"
 #include "poppler.h"
 #include "program.h"
@@ -84,7 +85,8 @@ TEST(PlotMenu, EveryPlotOfWindowsTwoToFourHasItAndWindowTwoOpensTheTables) {
             ASSERT_NE(menu, nullptr) << tag;
             const QStringList wanted =
                 (w.window == 2 ? own + QStringList{"Force Table...", "Find Set-up...", "Car...",
-                                                   "Show Car Target", "Damping Ratio..."}
+                                                   "Show Car Target", "Damping Ratio...",
+                                                   "Save Report...", "Recent"}
                                : own) +
                 QStringList{"Reset Window Layout"};
             EXPECT_EQ(entriesOf(*menu), wanted) << tag;
@@ -265,6 +267,8 @@ TEST(PlotMenu, CopiedTurnWindowVelocitiesCarryTheirUnit) {
 }
 
 TEST(PlotMenu, CopyImageAndSaveImageAsPngGiveTheWindowAtTwiceItsPixels) {
+    const FreshSettings settings;
+    const FreshHome home;
     Program p;
     p.press("view");
     platform::Figure& window = p.window(3);
@@ -277,7 +281,7 @@ TEST(PlotMenu, CopyImageAndSaveImageAsPngGiveTheWindowAtTwiceItsPixels) {
     ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
     ASSERT_EQ(p.ui.dialogs.size(), 1u);
     EXPECT_EQ(p.ui.dialogs[0].title, "Save Image As");
-    EXPECT_EQ(p.ui.dialogs[0].folder, p.state.pn);
+    EXPECT_EQ(p.ui.dialogs[0].folder, home.documents() / "");
     EXPECT_EQ(p.ui.dialogs[0].pattern,
               "PNG image (*.png);;SVG image (*.svg);;PDF document (*.pdf)");
     const QImage saved(QString::fromStdString((p.folder() / "turn.png").string()));
@@ -299,7 +303,7 @@ TEST(PlotMenu, SvgAndPdfPicturesAreVectorGraphicsWithText) {
     choose(plot, "Save Image As...");
     choose(plot, "Save Image As...");
     ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
-    EXPECT_EQ(p.ui.dialogs.at(1).folder, pictures.path());
+    EXPECT_EQ(p.ui.dialogs.at(1).folder, pictures.path() / "");
 
     const QString svg = QString::fromStdString(fileText(pictures.path() / "plot.svg"));
     EXPECT_TRUE(

@@ -36,7 +36,8 @@ Program::Program() : processor(state, figures, ui, scratch.path()), controls(nul
                               std::filesystem::copy_options::overwrite_existing);
     startUp(state, figures, scratch.path(),
             [this](const std::string& action) { processor.kavplm_processor(action); },
-            {&ui, [this](const std::string& command) { processor.windowCommand(command); }});
+            {&ui, [this](const std::string& command) { processor.windowCommand(command); },
+             [this](const platform::RecentFile& file) { processor.openRecent(file); }});
     controls = platform::Controls(figures.figure(1));
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/formats/setup_items.h"
 #include "core/matfile/matfile.h"
+#include "fresh_settings.h"
 #include "program.h"
 #include "test_files.h"
 
@@ -64,8 +65,9 @@ std::ostream& operator<<(std::ostream& out, const SetupControls& s) {
 const SetupControls changed{{5, 3, 12, 20, 4, 1, 40, 5}, {"1.15", "0", "14", "46"}};
 
 TEST(Save, WritesTheControlsOfTheMainWindowAddingMatToTheName) {
+    const FreshSettings settings;
+    const FreshHome home;
     Program p;
-    const std::filesystem::path pnBefore = p.state.pn;
     p.ui.answers.push_back(platform::FileChoice{p.folder() / "setups", "front"});
     std::filesystem::create_directories(p.folder() / "setups");
     p.press("save");
@@ -73,7 +75,8 @@ TEST(Save, WritesTheControlsOfTheMainWindowAddingMatToTheName) {
 
     ASSERT_EQ(p.ui.dialogs.size(), 1u);
     EXPECT_EQ(p.ui.dialogs[0].title, "Save As...");
-    EXPECT_EQ(p.ui.dialogs[0].folder, pnBefore);
+    // The first set-up dialog opens in the user's documents.
+    EXPECT_EQ(p.ui.dialogs[0].folder, home.documents() / "");
     EXPECT_EQ(p.ui.dialogs[0].pattern, "*.mat");
     EXPECT_EQ(*p.state.fn, "front.mat");
     EXPECT_EQ(p.state.pn, p.folder() / "setups" / "");

@@ -1,5 +1,6 @@
 #include "core/text/setting_codes.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -76,6 +77,35 @@ std::vector<SheetText> sheetTexts() {
         }
     }
     return texts;
+}
+
+std::string valveAndSpringOf(std::string_view firstLabelLine, bool rebound) {
+    const std::string_view marker = rebound ? "Reb:" : "Comp:";
+    const std::size_t at = firstLabelLine.find(marker);
+    if (at == std::string_view::npos) {
+        return {};
+    }
+    std::size_t begin = at + marker.size();
+    while (begin < firstLabelLine.size() && firstLabelLine[begin] == ' ') {
+        ++begin;
+    }
+    const std::size_t end = std::min(firstLabelLine.find(' ', begin), firstLabelLine.size());
+    return std::string(firstLabelLine.substr(begin, end - begin));
+}
+
+std::vector<SettingCell> sheetCellsOf(std::string_view valveAndSpring) {
+    std::vector<SettingCell> cells;
+    if (valveAndSpring.empty()) {
+        return cells;
+    }
+    for (const SettingCell& cell : kSettingCells) {
+        // "C2-S1A": the valve and spring, then the stack's letter.
+        if (cell.settingCode.size() == valveAndSpring.size() + 1 &&
+            cell.settingCode.starts_with(valveAndSpring)) {
+            cells.push_back(cell);
+        }
+    }
+    return cells;
 }
 
 }  // namespace kav

@@ -5,6 +5,7 @@
 // window's bottom-left corner.
 
 #include <array>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -79,5 +80,14 @@ struct SheetText {
     bool demi = false;
 };
 std::vector<SheetText> sheetTexts();
+
+// The valve and spring that a stored curve's first label line gives a branch ("3  Comp:  C2-S1
+// LSC30 - HSC19  /   Reb:  R4-S3  LSR39 - HSR4" gives "C2-S1" for compression, "R4-S3" for
+// rebound); empty when the line names none.
+std::string valveAndSpringOf(std::string_view firstLabelLine, bool rebound);
+
+// The settings of the sheet built on that valve and spring, stacks A to D; none when the
+// sheet does not list it.
+std::vector<SettingCell> sheetCellsOf(std::string_view valveAndSpring);
 
 }  // namespace kav

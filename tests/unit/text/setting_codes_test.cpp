@@ -103,5 +103,37 @@ TEST(SpecificationSheet, ListsTheHeadingAndEveryCellText) {
     expectRect(texts[2].rect, {3.75, 193.5, 39.75, 12});
 }
 
+// A curve's valving on the sheet: the valve and spring its label names per branch, and the
+// four stacks the sheet lists for them.
+TEST(SpecificationSheet, ACurvesValveAndSpringFindTheirStacks) {
+    const struct {
+        const char* label;
+        std::string compression;
+        std::string rebound;
+        std::vector<std::string> compressionStacks;
+    } cases[] = {
+        {"3  Comp:  C2-S1  LSC30 - HSC19  /   Reb:  R3-S2  LSR39 - HSR4",
+         "C2-S1",
+         "R3-S2",
+         {"C2-S1A", "C2-S1B", "C2-S1C", "C2-S1D"}},
+        {"1  Comp:  C5-S9  LSC1 - HSC1  /   Reb:  R4-S3  LSR1 - HSR1", "C5-S9", "R4-S3", {}},
+        // "C2-S" is no valve and spring of the sheet, only the start of one.
+        {"2  Comp:  C2-S  LSC1 - HSC1  /   Reb:  R3-S2A  LSR1 - HSR1", "C2-S", "R3-S2A", {}},
+        {"Imported curve", "", "", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(valveAndSpringOf(c.label, false), c.compression) << c.label;
+        EXPECT_EQ(valveAndSpringOf(c.label, true), c.rebound) << c.label;
+        std::vector<std::string> stacks;
+        for (const SettingCell& cell : sheetCellsOf(c.compression)) {
+            stacks.emplace_back(cell.settingCode);
+        }
+        EXPECT_EQ(stacks, c.compressionStacks) << c.label;
+    }
+    const std::vector<SettingCell> rebound = sheetCellsOf("R3-S2");
+    ASSERT_EQ(rebound.size(), 4u);
+    EXPECT_EQ(rebound[3].partCodes[1], "SH-R3-04");
+}
+
 }  // namespace
 }  // namespace kav

@@ -63,6 +63,8 @@ const std::array namedWindowCommands = {
     NamedWindowCommand{{"car", "Car...", "Ctrl+Shift+C"}, windowCommands::car},
     NamedWindowCommand{{"cartarget", "Show Car Target", nullptr}, windowCommands::showCarTarget},
     NamedWindowCommand{{"dampingratio", "Damping Ratio...", nullptr}, windowCommands::dampingRatio},
+    NamedWindowCommand{{"savecomparison", "Save Comparison...", "Ctrl+Shift+S"}, windowCommands::saveComparison},
+    NamedWindowCommand{{"opencomparison", "Open Comparison...", "Ctrl+Shift+O"}, windowCommands::openComparison},
 };
 // clang-format on
 
@@ -123,6 +125,10 @@ void Processor::windowCommand(const std::string& command) {
             throw Error("There is no window command \"" + command + "\".");
         },
         "The window command \"" + command + "\" failed unexpectedly: ");
+}
+
+void Processor::changedOutsideActions(const std::string& what) {
+    notifyObservers(what);
 }
 
 void Processor::preamble(ActionContext& context) {

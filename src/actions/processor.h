@@ -49,6 +49,11 @@ public:
     // is reported to the user as an action's is, and so is a name that is not a command.
     void windowCommand(const std::string& command);
 
+    // The stored curves or their marks changed outside an action (a comparison file opened,
+    // a legend entry's menu): every observer is called as after an action, `what` naming the
+    // change in an observer's error report.
+    void changedOutsideActions(const std::string& what);
+
     // The window commands in the order of their table, with their menu entries and keys.
     static std::vector<WindowCommandOffer> windowCommandOffers();
 

@@ -140,6 +140,9 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(
             "WindowBlockedByAutosave/14Curves",
             [&](benchmark::State& state) { windowBlockedByAutosave(state, p, stateFolder); })
+            // Each round waits, untimed, for the write beside it (tens of milliseconds): a fixed
+            // count of rounds keeps the run short.
+            ->Iterations(30)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("OpenComparison/14Curves", [&](benchmark::State& state) {
             openComparison(state, p, programFile);

@@ -84,7 +84,8 @@ TEST(PlotMenu, EveryPlotOfWindowsTwoToFourHasItAndWindowTwoOpensTheTables) {
             ASSERT_NE(menu, nullptr) << tag;
             const QStringList wanted =
                 (w.window == 2 ? own + QStringList{"Force Table...", "Find Set-up...", "Car...",
-                                                   "Show Car Target", "Damping Ratio..."}
+                                                   "Show Car Target", "Damping Ratio...",
+                                                   "Save Comparison...", "Open Comparison..."}
                                : own) +
                 QStringList{"Reset Window Layout"};
             EXPECT_EQ(entriesOf(*menu), wanted) << tag;

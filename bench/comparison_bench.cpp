@@ -4,7 +4,13 @@
 // - Autosave: that copy turned into text and written all or nothing (temporary file, flush
 //   to the disk, rename), which runs beside the window;
 // - Text: the text alone, without the file;
-// - Open: a comparison file read and checked, the core of Open Comparison.
+// - Open: a comparison file read and checked, the core of Open Comparison;
+// - WindowBlockedByAutosave: in the program (offscreen), what the window's thread does for an
+//   autosave after an action: the comparison taken from the shared state and the main window
+//   and handed to the writing thread (the write itself, waited for untimed between rounds,
+//   runs beside it);
+// - OpenComparison: in the program, Open Comparison of that file without its dialog: read,
+//   checked, put into the shared state and the main window, window 2 redrawn.
 //
 //   build/comparison_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 
@@ -16,9 +22,13 @@
 #include <iostream>
 #include <string>
 
+#include "actions/comparison_actions.h"
+#include "actions/comparison_autosave.h"
 #include "core/formats/autosave.h"
 #include "core/formats/comparison_file.h"
 #include "make-workdir/sample_comparison.h"
+#include "program_bench.h"
+#include "sample_folder.h"
 
 namespace {
 
@@ -71,11 +81,31 @@ void open(benchmark::State& state, const fs::path& file) {
     }
 }
 
+void windowBlockedByAutosave(benchmark::State& state, kav::bench::Program& p,
+                             const fs::path& folder) {
+    kav::ComparisonAutosave autosave(folder, kav::Comparison{});
+    for (auto _ : state) {
+        kav::ActionContext context = p.processor.context();
+        autosave.follow(context);
+        state.PauseTiming();
+        autosave.waitForWrites();
+        state.ResumeTiming();
+    }
+    state.counters["curves"] = double(p.state.counter - 1);
+}
+
+void openComparison(benchmark::State& state, kav::bench::Program& p, const fs::path& file) {
+    for (auto _ : state) {
+        kav::ActionContext context = p.processor.context();
+        kav::openComparisonFile(context, file);
+    }
+    state.counters["curves"] = double(p.state.counter - 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    try {
+    return kav::bench::runWindowBenchmarks(argc, argv, "comparison_bench", [] {
         const Scratch scratch;
         const kav::Comparison comparison = kav::sample::afternoonComparison(kav::UnitSystem::US);
         const fs::path file = scratch.path() / "afternoon.json";
@@ -92,11 +122,31 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark("Open/14Curves", [&](benchmark::State& state) {
             open(state, file);
         })->Unit(benchmark::kMillisecond);
+
+        // The same afternoon in the program: its curves put into the shared state.
+        const kav::bench::SampleFolder sample("kavplm-comparison-bench");
+        kav::bench::Program p(sample.path());
+        // The sample names a car file of the engineer's machine; here the curves come alone.
+        kav::Comparison withoutCar = comparison;
+        withoutCar.carFile.reset();
+        const fs::path programFile = scratch.path() / "afternoon-without-car.json";
+        kav::writeComparisonFile(programFile, withoutCar);
+        {
+            kav::ActionContext context = p.processor.context();
+            kav::openComparisonFile(context, programFile);
+        }
+        const fs::path stateFolder = scratch.path() / "state";
+        fs::create_directories(stateFolder);
+        benchmark::RegisterBenchmark(
+            "WindowBlockedByAutosave/14Curves",
+            [&](benchmark::State& state) { windowBlockedByAutosave(state, p, stateFolder); })
+            // Each round waits, untimed, for the write beside it (tens of milliseconds): a fixed
+            // count of rounds keeps the run short.
+            ->Iterations(30)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("OpenComparison/14Curves", [&](benchmark::State& state) {
+            openComparison(state, p, programFile);
+        })->Unit(benchmark::kMillisecond);
         benchmark::RunSpecifiedBenchmarks();
-    } catch (const std::exception& e) {
-        std::cerr << "comparison_bench: " << e.what() << '\n';
-        return 1;
-    }
-    benchmark::Shutdown();
-    return 0;
+    });
 }

@@ -81,6 +81,8 @@ void view(ActionContext& context) {
     s.curveID1.set(record.curveID1);
     s.curveID2.set(record.curveID2);
     s.store(s.counter, std::move(record));
+    // The curve keeps the set-up it was made from, for the comparison file.
+    s.curveMarks[std::size_t(s.counter - 1)].setup = setup;
     s.counter += 1;
     s.counter2 += 1;
 

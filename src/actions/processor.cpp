@@ -66,10 +66,6 @@ const std::array namedCurveCommands = {
     NamedCurveCommand{curveCommandNames::highlight, curveCommands::highlight},
 };
 
-// Every curve command changes what the comparison holds (a curve's name, note, whether it is
-// shown): the place where whatever keeps the comparison (its file, its autosave) hears of it.
-void comparisonChangedByCurveCommand(ActionContext&) {}
-
 struct NamedWindowCommand {
     WindowCommandOffer offer;
     Action run;
@@ -84,6 +80,8 @@ const std::array namedWindowCommands = {
     NamedWindowCommand{{"car", "Car...", "Ctrl+Shift+C"}, windowCommands::car},
     NamedWindowCommand{{"cartarget", "Show Car Target", nullptr}, windowCommands::showCarTarget},
     NamedWindowCommand{{"dampingratio", "Damping Ratio...", nullptr}, windowCommands::dampingRatio},
+    NamedWindowCommand{{"savecomparison", "Save Comparison...", "Ctrl+Shift+S"}, windowCommands::saveComparison},
+    NamedWindowCommand{{"opencomparison", "Open Comparison...", "Ctrl+Shift+O"}, windowCommands::openComparison},
     NamedWindowCommand{{"report", "Save Report...", nullptr}, windowCommands::saveReport},
 };
 // clang-format on
@@ -155,7 +153,6 @@ void Processor::curveCommand(const std::string& command, int curve) {
                     ActionContext context = this->context();
                     preamble(context);
                     c.run(context, curve);
-                    comparisonChangedByCurveCommand(context);
                     return;
                 }
             }
@@ -175,6 +172,10 @@ void Processor::openRecent(const platform::RecentFile& file) {
         },
         "Opening " + shownPath(file.path) + " failed unexpectedly: ");
     notifyObservers(name);
+}
+
+void Processor::changedOutsideActions(const std::string& what) {
+    notifyObservers(what);
 }
 
 void Processor::preamble(ActionContext& context) {

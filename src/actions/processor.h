@@ -54,6 +54,11 @@ public:
     // error reported once, the windows that follow actions told afterwards.
     void openRecent(const platform::RecentFile& file);
 
+    // The stored curves or their marks changed outside an action (a comparison file opened,
+    // a legend entry's menu): every observer is called as after an action, `what` naming the
+    // change in an observer's error report.
+    void changedOutsideActions(const std::string& what);
+
     // The window commands in the order of their table, with their menu entries and keys.
     static std::vector<WindowCommandOffer> windowCommandOffers();
 

@@ -3,23 +3,11 @@
 #include <utility>
 
 #include "actions/actions.h"
+#include "actions/comparison_actions.h"
 #include "core/error.h"
 #include "core/message_text.h"
 
 namespace kav {
-
-namespace {
-
-ComparisonOpener& comparisonOpener() {
-    static ComparisonOpener opener;
-    return opener;
-}
-
-}  // namespace
-
-void setComparisonOpener(ComparisonOpener opener) {
-    comparisonOpener() = std::move(opener);
-}
 
 void openRecentFile(ActionContext& context, const platform::RecentFile& file) {
     switch (file.kind) {
@@ -27,12 +15,7 @@ void openRecentFile(ActionContext& context, const platform::RecentFile& file) {
             actions::loadSetupFile(context, file.path);
             return;
         case platform::RecentKind::Comparison:
-            if (!comparisonOpener()) {
-                throw Error("The comparison file " + shownPath(file.path) +
-                            " cannot be opened: this program reads no comparison files.");
-            }
-            comparisonOpener()(context, file.path);
-            platform::rememberRecent(platform::RecentKind::Comparison, file.path);
+            openComparisonFile(context, file.path);
             return;
     }
 }

@@ -37,6 +37,17 @@ void showCarTarget(ActionContext& context);
 // every action while it is open. With no car open it refuses.
 void dampingRatio(ActionContext& context);
 
+// "savecomparison" ("Save Comparison..." in window 2's menu, Ctrl+Shift+S in the main
+// window): the comparison (comparison_actions.h) written to a comparison file the user names,
+// all or nothing; ".json" is added to a name typed without an extension.
+void saveComparison(ActionContext& context);
+
+// "opencomparison" ("Open Comparison..." in window 2's menu, Ctrl+Shift+O in the main window):
+// a comparison file the user picks put back in place of the comparison shown
+// (openComparisonFile). A damaged file, or one of a newer kavplm, is refused with one message
+// and changes nothing.
+void openComparison(ActionContext& context);
+
 // "report" ("Save Report..." in window 2's menu): one PDF file of the comparison: the plot of
 // window 2, the force table, the valving sheet of a curve the user picks (the last one at
 // first) and, with a car open, the damping-ratio view; every page under a header naming the

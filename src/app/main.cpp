@@ -2,18 +2,22 @@
 // data, the window layout files and the logos: the current folder, the folder given with
 // --workdir DIR, or with --user-workdir the per-user folder made from the installed sample.
 
+#include <unistd.h>
 #include <QApplication>
 #include <QMessageBox>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string_view>
 
 #include "actions/processor.h"
 #include "actions/shared_state.h"
+#include "app/run_recovery.h"
 #include "app/startup.h"
 #include "core/error.h"
+#include "core/formats/autosave.h"
 #include "core/formats/working_folder.h"
 #include "core/message_text.h"
 #include "core/text/shown_text.h"
@@ -108,5 +112,21 @@ int main(int argc, char* argv[]) {
                                   kav::shownPath(folder) + ":\n" + e.what());
     }
     ui.setOwner(figures.figure(kav::mainWindow));
-    return app.exec();
+    // After a crash, the curves of the last run are offered back; from now on every change is
+    // kept in the per-user state folder.
+    std::unique_ptr<kav::RunRecovery> recovery;
+    try {
+        recovery = std::make_unique<kav::RunRecovery>(
+            processor, kav::userStateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")),
+            int(::getpid()));
+    } catch (const kav::Error& e) {
+        ui.showWarning(std::string(e.what()) +
+                       " The curves of this run are not kept against a crash.");
+    }
+    const int status = app.exec();
+    // EXIT ended the run: nothing is left to restore.
+    if (recovery) {
+        recovery->endCleanly();
+    }
+    return status;
 }

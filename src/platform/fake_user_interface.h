@@ -41,6 +41,9 @@ public:
     std::vector<Dialog> dialogs;
     std::vector<std::string> errors;
     std::vector<std::string> warnings;
+    std::vector<std::string> questions;  // every Yes/No question asked
+    // The next answers to Yes/No questions; with none left, the default button (Yes).
+    std::deque<bool> yesNoAnswers;
     std::vector<PrintJob> printed;
     bool printerFails = false;  // the chosen printer cannot be opened
     bool cancelPrintDialog = false;
@@ -86,6 +89,15 @@ public:
     bool print(const std::vector<PrintPage>& pages) override;
     void showError(const std::string& message) override { errors.push_back(message); }
     void showWarning(const std::string& message) override { warnings.push_back(message); }
+    bool askYesNo(const std::string& question) override {
+        questions.push_back(question);
+        if (yesNoAnswers.empty()) {
+            return true;
+        }
+        const bool yes = yesNoAnswers.front();
+        yesNoAnswers.pop_front();
+        return yes;
+    }
     void pause(int milliseconds) override { pausedMilliseconds += milliseconds; }
     void quit() override { ++quitRequests; }
 

@@ -142,6 +142,16 @@ void QtUserInterface::showWarning(const std::string& message) {
     errorMessageBox(owner_, "Varnell Racing", message)->exec();
 }
 
+bool QtUserInterface::askYesNo(const std::string& question) {
+    QMessageBox box(QMessageBox::Question, "Varnell Racing",
+                    QString::fromStdString(shownMessage(question)),
+                    QMessageBox::Yes | QMessageBox::No, owner_);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 // The windows keep painting while the time passes; the user's clicks and keys wait until it
 // has passed.
 void QtUserInterface::pause(int milliseconds) {

@@ -37,6 +37,7 @@ public:
     bool print(const std::vector<PrintPage>& pages) override;
     void showError(const std::string& message) override;
     void showWarning(const std::string& message) override;
+    bool askYesNo(const std::string& question) override;
     void pause(int milliseconds) override;
     void quit() override;
 

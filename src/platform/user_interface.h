@@ -73,6 +73,13 @@ public:
     // interface without a notice of its own reports it as an error.
     virtual void showWarning(const std::string& message) { showError(message); }
 
+    // Asks a question that Yes or No answers, Yes the default button (Enter). True for Yes.
+    // An interface without a question of its own answers with the default.
+    virtual bool askYesNo(const std::string& question) {
+        (void)question;
+        return true;
+    }
+
     // Waits, without handling further events.
     virtual void pause(int milliseconds) = 0;
 

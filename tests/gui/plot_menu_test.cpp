@@ -86,6 +86,7 @@ TEST(PlotMenu, EveryPlotOfWindowsTwoToFourHasItAndWindowTwoOpensTheTables) {
             const QStringList wanted =
                 (w.window == 2 ? own + QStringList{"Force Table...", "Find Set-up...", "Car...",
                                                    "Show Car Target", "Damping Ratio...",
+                                                   "Save Comparison...", "Open Comparison...",
                                                    "Save Report...", "Recent"}
                                : own) +
                 QStringList{"Reset Window Layout"};

@@ -151,28 +151,35 @@ TEST(RecentFiles, ASetupChosenThereIsLoadedAndAGoneOneIsGreyedOut) {
     EXPECT_EQ(recentEntries(p), (std::vector<Entry>{{setupEntry(soft), true}, {firmText, false}}));
 }
 
-// A comparison file is opened by the reader of comparison files; without one it is refused
-// with a message naming it.
-TEST(RecentFiles, AComparisonFileGoesToTheComparisonReader) {
+// A comparison file saved by Save Comparison... is listed, and choosing it brings its curves
+// back as Open Comparison... does; a file that is no longer a comparison is refused with one
+// message naming it, and the curves stay.
+TEST(RecentFiles, AComparisonFileIsOpenedAsOpenComparisonOpensIt) {
     const FreshSettings settings;
     Program p;
-    const std::filesystem::path file = writeFile(p.folder() / "afternoon.json", "{}");
-    platform::rememberRecent(platform::RecentKind::Comparison, file);
+    p.press("view");
+    p.controls.setPosition("LSC", 5);
+    p.press("view");
+    const std::filesystem::path file = p.folder() / "afternoon.json";
+    answerWith(p, file);
+    p.processor.windowCommand("savecomparison");
+    ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
     const std::string text = "Comparison: afternoon.json  in " + p.folder().string();
+    EXPECT_EQ(recentEntries(p).front(), (Entry{text, true}));
 
-    setComparisonOpener(nullptr);
+    p.controls.setValue("clearall", 1);
+    p.press("clear");
+    ASSERT_EQ(p.state.counter, 1);
+    chooseRecent(p, text);
+    ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
+    EXPECT_EQ(p.state.counter, 3);
+    EXPECT_EQ(p.state.comparisonFile, file);
+
+    writeFile(file, "{}");
     chooseRecent(p, text);
     ASSERT_EQ(p.ui.errors.size(), 1u);
     EXPECT_THAT(p.ui.errors[0], HasSubstr(file.string()));
-    EXPECT_THAT(p.ui.errors[0], HasSubstr("cannot be opened"));
-
-    std::vector<std::filesystem::path> opened;
-    setComparisonOpener(
-        [&opened](ActionContext&, const std::filesystem::path& f) { opened.push_back(f); });
-    chooseRecent(p, text);
-    setComparisonOpener(nullptr);
-    EXPECT_EQ(opened, std::vector<std::filesystem::path>{file});
-    EXPECT_EQ(p.ui.errors.size(), 1u);
+    EXPECT_EQ(p.state.counter, 3);
 }
 
 }  // namespace

@@ -14,12 +14,12 @@
 #include "actions/processor.h"
 #include "actions/units_in_force.h"
 #include "actions/window_commands.h"
-#include "platform/file_places.h"
 #include "core/display/curve_colours.h"
 #include "core/error.h"
 #include "core/formats/valving_files.h"
 #include "core/message_text.h"
 #include "platform/axes.h"
+#include "platform/file_places.h"
 #include "windows/main_window_tags.h"
 
 namespace kav {

@@ -460,8 +460,7 @@ struct CarSections {
 
 CarSections addCarSections(ActionContext& context, platform::Figure& window,
                            SetupFinderPanel& panel, std::unique_ptr<FinderPlotting> plotting) {
-    platform::Figure* plot =
-        finderPlot(context.ui, std::make_shared<std::filesystem::path>(context.state.pn));
+    platform::Figure* plot = finderPlot(context.ui);
     panel.addSection(plot);
     plotting->drawIn(*plot);
     auto designs = std::make_unique<CornerDesignSearch>();

@@ -864,7 +864,7 @@ std::vector<Axes::Text> Axes::texts() const {
         auto* t = qobject_cast<QCPItemText*>(plot_->item(i));
         if (t != nullptr && t != title_ && t != cursorText_) {
             const QPointF p = t->position->coords();
-            Text text{p.x(),     p.y(),          t->text(), t->font(), t->positionAlignment(),
+            Text text{p.x(),      p.y(),           t->text(), t->font(), t->positionAlignment(),
                       t->color(), isScreenOnly(t), t->text(), t->font(), drawnBox(t)};
             if (t->property(givenText).isValid()) {
                 text.x = t->property(givenX).toDouble();

@@ -51,9 +51,9 @@ public:
                     drawn = drawn.united(text.box);
                 }
             }
-            const bool inside = drawn.isEmpty() ? y >= entry.bottom && y <= entry.top
-                                                : pixel.y() >= drawn.top() &&
-                                                      pixel.y() <= drawn.bottom();
+            const bool inside = drawn.isEmpty()
+                                    ? y >= entry.bottom && y <= entry.top
+                                    : pixel.y() >= drawn.top() && pixel.y() <= drawn.bottom();
             if (inside) {
                 return &entry;
             }

@@ -33,12 +33,12 @@ void drawLine(platform::Axes& axes, const ForceLine& line, const platform::LineS
 
 }  // namespace
 
-platform::Figure* finderPlot(platform::UserInterface& ui, platform::ImageFolder imageFolder) {
+platform::Figure* finderPlot(platform::UserInterface& ui) {
     auto* plot = new platform::Figure(finderPlotTitle, platform::panelColour);
     plot->setObjectName("finderplot");
     plot->setMinimumHeight(300);
     plot->addAxes(axesTag, {0.12, 0.16, 0.84, 0.72}, platform::Units::Normalized);
-    platform::installPlotMenu(*plot, ui, std::move(imageFolder));
+    platform::installPlotMenu(*plot, ui);
     plot->setZoom(true);
     drawFinderView(finderPlotAxes(*plot), std::nullopt);
     return plot;

@@ -23,8 +23,8 @@ inline constexpr const char* finderTargetName = "Target";
 inline constexpr const char* finderChosenName = "Chosen set-up";
 
 // A new plot for the finder window, empty, to be laid out inside it: a figure that is no
-// window, with axes "finderPlot". Its images are saved starting in `imageFolder`.
-platform::Figure* finderPlot(platform::UserInterface& ui, platform::ImageFolder imageFolder);
+// window, with axes "finderPlot".
+platform::Figure* finderPlot(platform::UserInterface& ui);
 
 // The axes of a plot made by finderPlot.
 platform::Axes& finderPlotAxes(const platform::Figure& plot);

@@ -29,15 +29,43 @@ std::string written(double value) {
 }
 
 TEST(NumberText, SeventeenDigitsAsPrintfWritesThem) {
-    const double cases[] = {
-        0.0, -0.0, 1.0, -1.0, 0.1, 0.5, 2.5, 10.0, 100.0, 1e16, 1e17, 123456789012345678.0,
-        0.0096471944119779565, 0.22453039467952779, -1.44928, 0.07619999999999999, 1e-4,
-        0.000123456789, 1e-5, 9.9999999999999995e-5, 1.5e-5, 3.0e-7, 1e-300, 5e-324,
-        std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
-        std::nextafter(1.0, 2.0), std::nextafter(1.0, 0.0), 0.99999999999999989,
-        9007199254740993.0, 4503599627370497.5, 99999999999999999.0, 1e22, 1e23,
-        std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-        std::numeric_limits<double>::quiet_NaN()};
+    const double cases[] = {0.0,
+                            -0.0,
+                            1.0,
+                            -1.0,
+                            0.1,
+                            0.5,
+                            2.5,
+                            10.0,
+                            100.0,
+                            1e16,
+                            1e17,
+                            123456789012345678.0,
+                            0.0096471944119779565,
+                            0.22453039467952779,
+                            -1.44928,
+                            0.07619999999999999,
+                            1e-4,
+                            0.000123456789,
+                            1e-5,
+                            9.9999999999999995e-5,
+                            1.5e-5,
+                            3.0e-7,
+                            1e-300,
+                            5e-324,
+                            std::numeric_limits<double>::max(),
+                            std::numeric_limits<double>::min(),
+                            std::nextafter(1.0, 2.0),
+                            std::nextafter(1.0, 0.0),
+                            0.99999999999999989,
+                            9007199254740993.0,
+                            4503599627370497.5,
+                            99999999999999999.0,
+                            1e22,
+                            1e23,
+                            std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::quiet_NaN()};
     for (const double v : cases) {
         EXPECT_EQ(written(v), printed(v)) << printed(v);
     }

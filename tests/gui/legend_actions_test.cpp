@@ -20,6 +20,7 @@
 
 #include "core/display/curve_colours.h"
 #include "mouse.h"
+#include "platform/legend_entries.h"
 #include "poppler.h"
 #include "program.h"
 #include "test_files.h"
@@ -285,7 +286,13 @@ TEST(LegendActions, RemoveEmptiesTheSlotUntilClearAndTheOtherCurvesKeepTheirNumb
     ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
     EXPECT_THAT(curvesOnPlot(p), ElementsAre(1, 3));
     EXPECT_TRUE(entryTexts(p, 2).lines.isEmpty());
-    EXPECT_EQ(menuOf(p, 2), QStringList{});
+    // No point of the panel belongs to curve 2 any more (where the legend stacks its rows,
+    // curve 3's entry moves up into the room curve 2's left).
+    platform::Axes& legend = legendOf(p);
+    legend.redrawNow();
+    for (int y = 0; y < legend.height(); ++y) {
+        EXPECT_NE(platform::legendEntryAt(legend, QPointF(legend.width() / 2.0, y)), 2) << y;
+    }
     EXPECT_THAT(svgPicture(p), Not(HasSubstr(settings[1])));
     EXPECT_THAT(copiedNames(p), Not(HasSubstr("Curve 2 ")));
     const auto rows = tableNames(p);

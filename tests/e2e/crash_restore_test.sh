@@ -18,74 +18,7 @@ set -u
 kavplm=$(realpath "$1") curve_program=$(realpath "$2") make_workdir=$(realpath "$3")
 setup_file=$(realpath "$4") out=$(realpath -m "$5")
 
-rm -rf "$out"
-mkdir -p "$out"
-workdir=$out/workdir
-screenshot=$out/screenshot.xwd
-program_log=$out/kavplm.log
-xvfb_pid='' kavplm_pid='' display=''
-
-cleanup() {
-    [ -n "$kavplm_pid" ] && kill "$kavplm_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-}
-trap cleanup EXIT
-
-take_screenshot() {
-    [ -n "$display" ] || return
-    sleep 0.5  # a window that has just opened is painted
-    if xwd -root -silent -display "$display" >"$screenshot" 2>/dev/null; then
-        echo "screenshot of the screen: $screenshot" >&2
-        if command -v convert >/dev/null && convert "$screenshot" "${screenshot%.xwd}.png" 2>/dev/null; then
-            echo "  (also as ${screenshot%.xwd}.png)" >&2
-        fi
-    fi
-}
-
-# The program's visible windows, one "id title" a line.
-list_windows() {
-    [ -n "$kavplm_pid" ] || return
-    local id
-    for id in $(xdotool search --onlyvisible --pid "$kavplm_pid" 2>/dev/null); do
-        echo "$id $(xdotool getwindowname "$id" 2>/dev/null)"
-    done
-}
-
-fail() {
-    echo "FAILED: $*" >&2
-    if [ -n "$kavplm_pid" ]; then
-        echo "the program's visible windows:" >&2
-        list_windows | sed 's/^/  /' >&2
-        take_screenshot
-    else
-        echo "the test's files are in $out" >&2
-    fi
-    if [ -s "$program_log" ]; then
-        echo "the program's output ($program_log):" >&2
-        sed 's/^/  /' "$program_log" >&2
-    fi
-    exit 1
-}
-
-for tool in Xvfb xdotool xwd; do
-    command -v "$tool" >/dev/null || fail "'$tool' is not installed (scripts/setup.sh installs it)"
-done
-
-# --- The X server: Xvfb picks a free display itself and writes its number once it is ready.
-display_file=$out/display
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$display_file" 2>"$out/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$display_file" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$out/xvfb.log")"
-    sleep 0.1
-done
-[ -s "$display_file" ] || fail "Xvfb did not report a display within 10 s"
-display=:$(head -n 1 "$display_file")
-export DISPLAY=$display
-# ctest may run with the offscreen platform in the environment: this test needs the window.
-export QT_QPA_PLATFORM=xcb
+. "$(dirname "$0")/x_session.sh"
 
 # The program's own folders, away from the user's: the state folder and the saved window places.
 export XDG_STATE_HOME=$out/state XDG_CONFIG_HOME=$out/config

@@ -170,6 +170,18 @@ void drawLegend(ActionContext& context, platform::Axes& legend,
     giveLegendEntries(context, std::move(entries));
 }
 
+// The target's points that are numbers: a vmax typed near the largest double takes the force
+// there beyond any, and that end of the line is left out rather than drawn at infinity.
+std::vector<TargetPoint> finitePoints(const std::vector<TargetPoint>& points) {
+    std::vector<TargetPoint> finite;
+    for (const TargetPoint& p : points) {
+        if (std::isfinite(p.velocity) && std::isfinite(p.force)) {
+            finite.push_back(p);
+        }
+    }
+    return finite;
+}
+
 Vector velocitiesOf(const std::vector<TargetPoint>& points) {
     Vector v;
     for (const TargetPoint& p : points) {
@@ -195,7 +207,7 @@ void drawCarTarget(const SharedState& s, platform::Axes& axes, platform::Axes& l
     axes.hold(true);
     for (DamperBranch branch : {DamperBranch::compression, DamperBranch::rebound}) {
         const std::vector<TargetPoint> line =
-            targetForceLine(corner, branch, system, std::max(limits.xmax, 0.0));
+            finitePoints(targetForceLine(corner, branch, system, std::max(limits.xmax, 0.0)));
         // Bump and rebound apart, so copied data and the data cursor tell the two lines apart.
         const Branch named =
             branch == DamperBranch::compression ? Branch::Compression : Branch::Rebound;

@@ -238,6 +238,24 @@ void expectTargetLines(const Program& p, double perMs, double nPerUnit) {
     }
 }
 
+// A vmax typed near the largest number takes the target's force there beyond any: that end is
+// left out, and what is drawn are numbers (the knee's point stays).
+TEST(CarTarget, AVmaxNearTheLargestNumberDrawsOnlyTheTargetsFinitePoints) {
+    CarOpen o;
+    Program& p = o.p;
+    p.press("view");
+    p.processor.windowCommand("cartarget");
+    p.controls.setText("xmax", "1e308");
+    p.press("rescale");
+    const auto lines = linesNamed(*p.state.plothandle, "Car target LF");
+    ASSERT_EQ(lines.size(), 2u);
+    for (const platform::Axes::Line& line : lines) {
+        ASSERT_EQ(line.y.size(), 2u) << line.name.toStdString();
+        EXPECT_TRUE(
+            std::all_of(line.y.begin(), line.y.end(), [](double f) { return std::isfinite(f); }));
+    }
+}
+
 TEST(CarTarget, WindowTwoDrawsTheCornersTargetAsReferenceLinesThatFollowTheUnits) {
     CarOpen o;
     Program& p = o.p;

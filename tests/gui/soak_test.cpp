@@ -50,6 +50,7 @@
 #include <vector>
 
 #include "../tab_separated.h"
+#include "core/analysis/force_table.h"
 #include "core/file_bytes.h"
 #include "core/formats/setup_file.h"
 #include "core/text/shown_text.h"
@@ -244,8 +245,10 @@ Rows shownCells(const QTableWidget& grid) {
     for (int row = 0; row < grid.rowCount(); ++row) {
         rows.emplace_back();
         for (int column = 0; column < grid.columnCount(); ++column) {
+            // A label's two lines go out on one line, four blanks apart.
             const QTableWidgetItem* item = grid.item(row, column);
-            rows.back().push_back(onOneLine(item ? item->text().toStdString() : ""));
+            rows.back().push_back(
+                onOneLine(item ? item->text().replace('\n', "    ").toStdString() : ""));
         }
     }
     return rows;
@@ -363,7 +366,8 @@ public:
             for (const auto* values : {&line.x, &line.y}) {
                 if (!std::all_of(values->begin(), values->end(),
                                  [](double x) { return std::isfinite(x); })) {
-                    check(false, "a drawn line holds a value that is not finite");
+                    check(false, "the drawn line \"" + line.name.toStdString() +
+                                     "\" holds a value that is not finite");
                 }
             }
         }
@@ -574,8 +578,13 @@ private:
                 chooseFoundRow(*panel);
                 break;
             case 3:
+                if (pick(2) == 0) {
+                    typeTargetThatCanBeFound(*panel);
+                }
+                search(*panel, false);
+                break;
             case 4:
-                search(*panel, what == 4);
+                search(*panel, true);
                 break;
             case 5:
             case 6:
@@ -585,6 +594,30 @@ private:
                 useOrPlot(*panel, true);
                 break;
         }
+    }
+
+    // A target the sample data can answer: the velocity fields back at a new run's limits for
+    // the units in force (typed only: the next action that reads them takes them), and three
+    // whole rows of forces inside them, as an engineer types them.
+    void typeTargetThatCanBeFound(SetupFinderPanel& panel) {
+        const bool si = p.controls.value("SIUnits") == 1;
+        p.controls.setText("xmin", "0");
+        p.controls.setText("xmax", si ? "0.250" : "10.0");
+        panel.findChild<QComboBox*>("target")->setCurrentIndex(int(FinderTargetKind::typed));
+        auto* typed = panel.findChild<QTableWidget*>("typedforces");
+        const char* usRows[3][3] = {
+            {"1", "120", "-150"}, {"2", "250", "-300"}, {"4", "400", "-450"}};
+        const char* siRows[3][3] = {
+            {"0.025", "530", "-670"}, {"0.05", "1100", "-1330"}, {"0.1", "1780", "-2000"}};
+        typed->setRowCount(3);
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                typed->setItem(row, column,
+                               new QTableWidgetItem((si ? siRows : usRows)[row][column]));
+            }
+        }
+        log(std::string("finder: limits 0 to ") + (si ? "0.250" : "10.0") +
+            " and a target the data can answer");
     }
 
     // A small target typed into the table of forces, now and then with a hostile cell.
@@ -687,6 +720,13 @@ private:
         const std::size_t messagesBefore = messages();
         panel.showMessage("");  // so that a refusal's message shows as new
         log(plot ? "finder: Plot" : "finder: Use");
+        auto* button = panel.findChild<QPushButton*>(plot ? "plot" : "use");
+        if (!button->isEnabled()) {
+            // Results found for other hardware, limits or data: the stale line says why.
+            check(!panel.staleLine().isEmpty(),
+                  std::string(plot ? "Plot" : "Use") + " is disabled with no reason shown");
+            return;
+        }
         click(panel, plot ? "plot" : "use");
         const std::map<std::string, int> after = popupPositions();
         const std::size_t given = messages() - messagesBefore;
@@ -1285,9 +1325,12 @@ private:
         for (int row = 0; row < curves; ++row) {
             const QTableWidgetItem* number = grid.item(row, 0);
             const QTableWidgetItem* label = grid.item(row, 1);
+            ForceTableCurve named;
+            named.label = p.state.curve(row + 1).curveID1;
+            named.secondLabel = p.state.curve(row + 1).curveID2;
             check(number != nullptr && number->text() == QString::number(row + 1) &&
                       label != nullptr &&
-                      label->text().toStdString() == p.state.curve(row + 1).curveID1,
+                      label->text().toStdString() == forceTableLabel(named, "\n"),
                   "row " + std::to_string(row + 1) + " of the force table is not curve " +
                       std::to_string(row + 1));
         }

@@ -99,7 +99,7 @@ QString forceTableHtml(const ActionContext& context) {
            "<p></p>" + tableHtml(changes.header, changes.rows);
 }
 
-// The valving of one branch as the valving specification sheet lists it.
+// The valving of one branch as the valving sheet lists it.
 QString branchValvingHtml(const std::string& firstLabelLine, bool rebound) {
     const std::string branch = rebound ? "Rebound" : "Compression";
     const std::string valveAndSpring = valveAndSpringOf(firstLabelLine, rebound);
@@ -109,8 +109,7 @@ QString branchValvingHtml(const std::string& firstLabelLine, bool rebound) {
                   "</h3>";
     const std::vector<SettingCell> cells = sheetCellsOf(valveAndSpring);
     if (cells.empty()) {
-        return out + "<p>" + html("The valving specification sheet lists no stacks for it.") +
-               "</p>";
+        return out + "<p>" + html("The valving sheet lists no stacks for it.") + "</p>";
     }
     std::vector<std::vector<std::string>> rows;
     for (const SettingCell& cell : cells) {

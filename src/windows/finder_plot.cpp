@@ -24,10 +24,10 @@ QString lineName(const char* what, Branch branch) {
     return QString::fromStdString(branchLineName(what, branch));
 }
 
-void drawLine(platform::Axes& axes, const ForceLine& line, const platform::LineSpec& spec,
+void drawLine(platform::Axes& axes, const ForceLine& line, const platform::LineSpec& look,
               const QString& name) {
     if (!line.velocity.empty()) {
-        axes.plot(line.velocity, line.force, spec, name);
+        axes.plot(line.velocity, line.force, look, name);
     }
 }
 

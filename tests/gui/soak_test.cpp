@@ -597,12 +597,18 @@ private:
     }
 
     // A target the sample data can answer: the velocity fields back at a new run's limits for
-    // the units in force (typed only: the next action that reads them takes them), and three
-    // whole rows of forces inside them, as an engineer types them.
+    // the units in force and the hardware at a new run's sizes (typed only: the next action
+    // that reads them takes them), and three whole rows of forces inside them, as an engineer
+    // types them.
     void typeTargetThatCanBeFound(SetupFinderPanel& panel) {
         const bool si = p.controls.value("SIUnits") == 1;
         p.controls.setText("xmin", "0");
         p.controls.setText("xmax", si ? "0.250" : "10.0");
+        for (const auto& [tag, text] :
+             {std::pair{"piston", "36"}, std::pair{"internalshaft", "12"},
+              std::pair{"externalshaft", "12"}, std::pair{"motionratio", "1"}}) {
+            p.controls.setText(tag, text);
+        }
         panel.findChild<QComboBox*>("target")->setCurrentIndex(int(FinderTargetKind::typed));
         auto* typed = panel.findChild<QTableWidget*>("typedforces");
         const char* usRows[3][3] = {

@@ -10,25 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "analysis/sample_popups.h"
 #include "core/formats/finder_request.h"
 #include "core/formats/text_table.h"
 #include "make-workdir/sample_data.h"
 
 namespace kav {
 namespace {
-
-std::vector<std::string> labels(const std::string& prefix, int count, int first = 1) {
-    std::vector<std::string> out;
-    for (int i = 0; i < count; ++i) {
-        out.push_back(prefix + std::to_string(first + i));
-    }
-    return out;
-}
-
-BranchPopups samplePopups(const char* valve) {
-    return {labels(valve, sample::valves), labels("S", sample::springs),
-            labels("", sample::highSpeedItems, 0), labels("", sample::lowSpeedItems, 0)};
-}
 
 // A stiff front and a softer rear, built alike left and right, in SI; the sample dampers'
 // forces (60 to 300 lbs from 1 to 10 inches/s) lie around their targets.
@@ -45,8 +33,8 @@ Car sampleCar() {
 
 FinderRequest requestOf(FinderTarget target) {
     FinderRequest r;
-    r.compression = samplePopups("C");
-    r.rebound = samplePopups("R");
+    r.compression = sample::popups("C");
+    r.rebound = sample::popups("R");
     r.compressionTarget = std::move(target.compression);
     r.reboundTarget = std::move(target.rebound);
     r.minVelocity = 0.0;

@@ -10,24 +10,12 @@
 #include <tuple>
 #include <vector>
 
+#include "analysis/sample_popups.h"
 #include "core/formats/finder_request.h"
 #include "make-workdir/sample_data.h"
 
 namespace kav {
 namespace {
-
-std::vector<std::string> labels(const std::string& prefix, int count, int first = 1) {
-    std::vector<std::string> out;
-    for (int i = 0; i < count; ++i) {
-        out.push_back(prefix + std::to_string(first + i));
-    }
-    return out;
-}
-
-BranchPopups samplePopups(const char* valve) {
-    return {labels(valve, sample::valves), labels("S", sample::springs),
-            labels("", sample::highSpeedItems, 0), labels("", sample::lowSpeedItems, 0)};
-}
 
 // Corner LF of a car whose targets lie among the sample dampers' forces, searched from 1 to
 // 9 inches/s with a motion ratio, so that the range cuts the curves at both ends.
@@ -40,8 +28,8 @@ FinderRequest carRequest() {
     car.targets = DampingTargets{0.05, {0.7, 0.35}, {0.9, 0.5}};
     const FinderTarget target = targetOfCar(car, Corner::LF, UnitSystem::US, 1.0, 9.0);
     FinderRequest r;
-    r.compression = samplePopups("C");
-    r.rebound = samplePopups("R");
+    r.compression = sample::popups("C");
+    r.rebound = sample::popups("R");
     r.compressionTarget = target.compression;
     r.reboundTarget = target.rebound;
     r.minVelocity = 1.0;

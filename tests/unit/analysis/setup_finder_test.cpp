@@ -14,25 +14,12 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/sample_popups.h"
 #include "core/matfile/matfile.h"
 #include "make-workdir/sample_data.h"
 
 namespace kav {
 namespace {
-
-std::vector<std::string> labels(const std::string& prefix, int count, int first = 1) {
-    std::vector<std::string> out;
-    for (int i = 0; i < count; ++i) {
-        out.push_back(prefix + std::to_string(first + i));
-    }
-    return out;
-}
-
-// The sample main window's popups.
-BranchPopups samplePopups(const char* valve) {
-    return {labels(valve, sample::valves), labels("S", sample::springs),
-            labels("", sample::highSpeedItems, 0), labels("", sample::lowSpeedItems, 0)};
-}
 
 // The force of a wheel curve at the force table's velocities, as target points.
 std::vector<TargetPoint> sampled(const Vector& velocity, const Vector& force) {
@@ -45,8 +32,8 @@ std::vector<TargetPoint> sampled(const Vector& velocity, const Vector& force) {
 
 FinderRequest requestFor(std::vector<TargetPoint> compression, std::vector<TargetPoint> rebound) {
     FinderRequest r;
-    r.compression = samplePopups("C");
-    r.rebound = samplePopups("R");
+    r.compression = sample::popups("C");
+    r.rebound = sample::popups("R");
     r.compressionTarget = std::move(compression);
     r.reboundTarget = std::move(rebound);
     r.minVelocity = 0.0;

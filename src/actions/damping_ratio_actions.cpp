@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "actions/curve_plotting.h"
 #include "actions/damping_ratio_view.h"
@@ -22,14 +25,44 @@ namespace {
 // The car corner's target ratio: reference lines, dashed in dark grey as on window 2.
 const platform::LineSpec targetLine{{0.35, 0.35, 0.35}, platform::LineStyle::Dashed};
 
+// A stored curve as the view shows it: its ratios and the two lines of its legend entry.
+struct ShownCurve {
+    DampingRatioCurve ratios;
+    std::string firstLine;  // the name the engineer gave it, else its first label line
+    std::string secondLine;
+};
+
 // What the view shows, read before anything is drawn.
 struct RatioView {
     UnitSystem system;
     TypedLimits limits;
     CornerModel corner;
     Corner cornerShown;
-    std::vector<DampingRatioCurve> curves;
+    int counter = 1;  // the number the next stored curve gets: the target's entry goes there
+    std::vector<ShownCurve> curves;
 };
+
+// The curves 1 to counter - 1 that window 2 draws now: a hidden or removed curve is left out
+// of the view, its legend included (no line of it is drawn to name).
+std::vector<ShownCurve> shownCurves(const SharedState& s, const CornerModel& corner,
+                                    UnitSystem system) {
+    std::vector<ShownCurve> curves;
+    const int stored = std::min(int(s.plotdata.size()), s.counter - 1);
+    for (int k = 1; k <= stored; ++k) {
+        const std::size_t at = std::size_t(k - 1);
+        const CurveMarks marks = at < s.curveMarks.size() ? s.curveMarks[at] : CurveMarks{};
+        if (marks.hidden || marks.removed) {
+            continue;
+        }
+        const CurveRecord& record = s.plotdata[at];
+        ShownCurve shown{dampingRatioCurve(record, corner, system),
+                         marks.userName.empty() ? record.curveID1 : marks.userName,
+                         record.curveID2};
+        shown.ratios.number = k;
+        curves.push_back(std::move(shown));
+    }
+    return curves;
+}
 
 RatioView ratioView(const ActionContext& context) {
     const SharedState& s = context.state;
@@ -41,32 +74,36 @@ RatioView ratioView(const ActionContext& context) {
     const UnitSystem system = unitSystemInForce(context.controls);
     const TypedLimits limits = typedLimits(context.controls);
     const CornerModel corner = cornerModel(s.car->car, s.carCorner);
-    return {system, limits, corner, s.carCorner,
-            dampingRatioCurves(s.plotdata, s.counter, corner, system)};
+    return {system, limits, corner, s.carCorner, s.counter, shownCurves(s, corner, system)};
 }
 
-platform::LineSpec curveLine(int number, platform::LineStyle style) {
+platform::Rgb curveColour(int number) {
     const CurveColour& c = linjetyp[std::size_t(number - 1)];
-    return {{c.r, c.g, c.b}, style};
+    return {c.r, c.g, c.b};
 }
 
-// Every stored curve, bump solid and rebound dash-dot in the curve's colour, then the target.
+QString targetName(const RatioView& view) {
+    return QString("Car target ") + cornerName(view.cornerShown);
+}
+
+// Every curve shown, bump solid and rebound dash-dot in the curve's colour, then the target.
 void drawRatios(platform::Axes& axes, const RatioView& view,
                 const std::vector<CurveRecord>& plotdata) {
     axes.hold(false);
     axes.empty();
     axes.hold(true);
-    for (const DampingRatioCurve& c : view.curves) {
+    for (const ShownCurve& shown : view.curves) {
+        const DampingRatioCurve& c = shown.ratios;
         // Named as window 2 names the curve's lines, so copied data tells bump from rebound.
         const std::string& label = plotdata[std::size_t(c.number - 1)].curveID1;
-        axes.plot(c.bump.velocity, c.bump.ratio, curveLine(c.number, platform::LineStyle::Solid),
+        axes.plot(c.bump.velocity, c.bump.ratio, {curveColour(c.number)},
                   QString::fromStdString(storedCurveLineName(label, Branch::Compression)));
         axes.plot(c.rebound.velocity, c.rebound.ratio,
-                  curveLine(c.number, platform::LineStyle::DashDot),
+                  {curveColour(c.number), platform::LineStyle::DashDot},
                   QString::fromStdString(storedCurveLineName(label, Branch::Rebound)));
     }
     const double vmax = std::max(view.limits.xmax, 0.0);
-    const std::string target = std::string("Car target ") + cornerName(view.cornerShown);
+    const std::string target = targetName(view).toStdString();
     for (DamperBranch branch : {DamperBranch::compression, DamperBranch::rebound}) {
         const RatioLine line = targetRatioLine(view.corner, branch, view.system, vmax);
         const Branch named =
@@ -82,6 +119,30 @@ void drawRatios(platform::Axes& axes, const RatioView& view,
     axes.setLimits(std::max(view.limits.xmin, 0.0), view.limits.xmax, 0.0,
                    ratioAxisTop(view.corner));
     axes.setGrid(true);
+}
+
+// The legend as window 2 draws its entries: at the curve's place, a marker in its colour,
+// the name the engineer gave it (else its first label line) and its second label line; the
+// target's dashed line and name below the places of all stored curves.
+void drawLegend(platform::Axes& legend, const RatioView& view) {
+    legend.empty();
+    legend.hold(true);
+    for (const ShownCurve& shown : view.curves) {
+        const double y = legendHeight(shown.ratios.number);
+        legend.squareMarker(0.05, y, curveColour(shown.ratios.number));
+        legend.text(0.1, y, QString::fromStdString(shown.firstLine), legendLineStyle());
+        legend.text(0.1, y - 0.02, QString::fromStdString(shown.secondLine), legendLineStyle());
+    }
+    const double y = legendHeight(view.counter);
+    legend.plot({0.02, 0.08}, {y, y}, targetLine);
+    legend.text(0.1, y, targetName(view), legendLineStyle());
+    legend.setLimits(0, 1, 0, 1);
+}
+
+void drawView(const platform::Figure& window, const RatioView& view,
+              const std::vector<CurveRecord>& plotdata) {
+    drawRatios(dampingRatioAxesOf(window), view, plotdata);
+    drawLegend(dampingRatioLegendOf(window), view);
 }
 
 platform::Figure* newDampingRatioWindow(ActionContext& context) {
@@ -100,7 +161,7 @@ platform::Figure* newDampingRatioWindow(ActionContext& context) {
         } catch (const Error&) {
             return;
         }
-        drawRatios(dampingRatioAxesOf(*shown), *view, c.state.plotdata);
+        drawView(*shown, *view, c.state.plotdata);
     });
     return window;
 }
@@ -114,7 +175,7 @@ void dampingRatio(ActionContext& context) {
     if (window == nullptr) {
         window = &context.figures.keep(dampingRatioTitle, newDampingRatioWindow(context));
     }
-    drawRatios(dampingRatioAxesOf(*window), view, context.state.plotdata);
+    drawView(*window, view, context.state.plotdata);
     window->toFront();
 }
 
@@ -122,8 +183,8 @@ void dampingRatio(ActionContext& context) {
 
 namespace kav {
 
-void drawDampingRatioView(const ActionContext& context, platform::Axes& axes) {
-    windowCommands::drawRatios(axes, windowCommands::ratioView(context), context.state.plotdata);
+void drawDampingRatioView(const ActionContext& context, const platform::Figure& window) {
+    windowCommands::drawView(window, windowCommands::ratioView(context), context.state.plotdata);
 }
 
 }  // namespace kav

@@ -199,7 +199,7 @@ void saveReport(ActionContext& context) {
         ratios.reset(dampingRatioWindow(context.ui));
         ratios->setAttribute(Qt::WA_DontShowOnScreen);
         ratios->show();
-        drawDampingRatioView(context, dampingRatioAxesOf(*ratios));
+        drawDampingRatioView(context, *ratios);
         pages.push_back(
             {QString("Damping Ratio, corner ") + cornerName(s.carCorner), ratios.get(), {}});
     }

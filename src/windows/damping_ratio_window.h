@@ -1,8 +1,9 @@
 #pragma once
 
 // The window "Damping Ratio": one plot of the damping ratio against wheel velocity of the
-// stored curves on a corner of the car, with the corner's target, and the context menu of the
-// other plots (image, curve data, reset zoom) and their data cursor.
+// stored curves on a corner of the car, with the corner's target, a legend panel beside it
+// naming the curves drawn as window 2's legend names them, and the context menu of the other
+// plots (image, curve data, reset zoom) and their data cursor.
 
 #include "platform/axes.h"
 #include "platform/figure.h"
@@ -14,11 +15,12 @@ namespace kav {
 // The window's title, and its name among the open windows.
 inline constexpr const char* dampingRatioTitle = "Damping Ratio";
 
-// A new window "Damping Ratio" without a number with empty axes "dampingRatio". It deletes
-// itself when closed.
+// A new window "Damping Ratio" without a number with empty axes "dampingRatio" and an empty
+// legend panel "dampingRatioLegend" on their right. It deletes itself when closed.
 platform::Figure* dampingRatioWindow(platform::UserInterface& ui);
 
-// The axes of a window made by dampingRatioWindow.
+// The plot and the legend panel of a window made by dampingRatioWindow.
 platform::Axes& dampingRatioAxesOf(const platform::Figure& window);
+platform::Axes& dampingRatioLegendOf(const platform::Figure& window);
 
 }  // namespace kav

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,8 +20,10 @@
 #include <cmath>
 #include <sstream>
 
+#include "actions/curve_commands.h"
 #include "core/analysis/comparison_velocities.h"
 #include "core/analysis/damping_ratio.h"
+#include "core/display/curve_colours.h"
 #include "core/file_bytes.h"
 #include "core/formats/car_file.h"
 #include "core/numeric.h"
@@ -428,6 +433,122 @@ TEST(DampingRatioWindow, LimitsThatAreNoNumbersAreReportedOnceAndTheWindowKeepsI
     p.press("view");
     EXPECT_EQ(p.ui.errors.size(), 1u);
     EXPECT_EQ(curveLines(axes).size(), 4u);
+}
+
+// The stored curves whose ratio lines the window draws, by number, in drawing order; each
+// once, whether its bump line, its rebound line or both are drawn.
+std::vector<int> curvesDrawn(const platform::Axes& axes) {
+    std::vector<int> curves;
+    for (const platform::Axes::Line& line : curveLines(axes)) {
+        const int number = line.name.section(' ', 1, 1).toInt();
+        if (curves.empty() || curves.back() != number) {
+            curves.push_back(number);
+        }
+    }
+    return curves;
+}
+
+// The names of the stored curves' lines on window 2, in drawing order.
+std::vector<QString> curveLineNames(const platform::Axes& plot) {
+    std::vector<QString> names;
+    for (const platform::Axes::Line& line : plot.lines()) {
+        if (line.name.startsWith("Curve ")) {
+            names.push_back(line.name);
+        }
+    }
+    return names;
+}
+
+// The legend's texts as given, from the top, and the colours of its square markers.
+std::vector<std::string> legendTexts(const platform::Axes& legend) {
+    std::vector<platform::Axes::Text> texts = legend.texts();
+    std::stable_sort(texts.begin(), texts.end(),
+                     [](const auto& a, const auto& b) { return a.y > b.y; });
+    std::vector<std::string> out;
+    for (const platform::Axes::Text& t : texts) {
+        out.push_back(t.text.toStdString());
+    }
+    return out;
+}
+
+std::vector<QColor> markerColours(const platform::Axes& legend) {
+    std::vector<QColor> out;
+    for (const platform::Axes::Line& line : legend.lines()) {
+        if (line.marker) {
+            out.push_back(line.color);
+        }
+    }
+    return out;
+}
+
+// Window 2's legend commands reach the window "Damping Ratio" as they reach window 2: a hidden
+// or removed curve has neither ratio lines nor a legend entry there, a renamed one keeps its
+// lines (named by its label, as window 2 names them) and shows its given name in the legend,
+// and each change redraws the window at once.
+TEST(DampingRatioWindow, FollowsTheCurvesMarksFromWindowTwosLegend) {
+    CarOpen o;
+    Program& p = o.p;
+    for (const int lsc : {31, 11, 21}) {
+        p.controls.setPosition("LSC", lsc);
+        p.press("view");
+    }
+    OpenWindow ratio(p, "dampingratio", dampingRatioTitle);
+    const platform::Axes& axes = dampingRatioAxesOf(*ratio.window);
+    const platform::Axes& legend = dampingRatioLegendOf(*ratio.window);
+    const auto label = [&p](int curve) { return p.state.curve(curve).curveID1; };
+    const auto second = [&p](int curve) { return p.state.curve(curve).curveID2; };
+    const auto colour = [](int curve) {
+        const CurveColour& c = linjetyp[std::size_t(curve - 1)];
+        return QColor::fromRgbF(float(c.r), float(c.g), float(c.b));
+    };
+
+    struct Step {
+        const char* command;  // a curve command of window 2's legend, or nullptr for none
+        int curve;
+        std::optional<std::string> name;  // what Rename... is answered
+        std::vector<int> drawn;
+        std::vector<std::string> entries;  // the first lines of the curves' legend entries
+    };
+    const std::vector<Step> steps = {
+        {nullptr, 0, std::nullopt, {1, 2, 3}, {label(1), label(2), label(3)}},
+        {curveCommandNames::showHide, 2, std::nullopt, {1, 3}, {label(1), label(3)}},
+        {curveCommandNames::rename, 3, "Soft rebound", {1, 3}, {label(1), "Soft rebound"}},
+        {curveCommandNames::remove, 1, std::nullopt, {3}, {"Soft rebound"}},
+        {curveCommandNames::showHide, 2, std::nullopt, {2, 3}, {label(2), "Soft rebound"}},
+        {curveCommandNames::rename, 3, "", {2, 3}, {label(2), label(3)}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.command ? std::string(step.command) + " " + std::to_string(step.curve)
+                                  : std::string("opened"));
+        if (step.command != nullptr) {
+            if (step.name) {
+                p.ui.textAnswers.push_back(*step.name);
+            }
+            p.processor.curveCommand(step.command, step.curve);
+        }
+        ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
+        EXPECT_EQ(curvesDrawn(axes), step.drawn);
+        std::vector<std::string> expected;
+        std::vector<QColor> colours;
+        for (std::size_t i = 0; i < step.drawn.size(); ++i) {
+            expected.push_back(step.entries[i]);
+            expected.push_back(second(step.drawn[i]));
+            colours.push_back(colour(step.drawn[i]));
+        }
+        expected.push_back("Car target LF");
+        EXPECT_EQ(legendTexts(legend), expected);
+        EXPECT_EQ(markerColours(legend), colours);
+        // The lines are those window 2 draws, under the names it gives them, whatever name
+        // the legend shows.
+        std::vector<QString> ratioNames;
+        for (const platform::Axes::Line& line : curveLines(axes)) {
+            ratioNames.push_back(line.name);
+        }
+        EXPECT_EQ(ratioNames, curveLineNames(*p.state.plothandle));
+    }
+    // The ratios of a curve shown again are its own.
+    const WheelCurve w = wheelCurve(p.state.curve(2), UnitFactors::si());
+    expectRatiosOf(curveLines(axes)[0], w.compression_velocity, w.compression_force, 6000.0);
 }
 
 TEST(ForceTableRatios, WithACarTheTableShowsTheRatiosAtItsVelocities) {

@@ -5,14 +5,18 @@
 #include <QContextMenuEvent>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QHash>
 #include <QHelpEvent>
 #include <QPicture>
+#include <QScreen>
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <ostream>
+#include <utility>
 
 #include "core/display/data_cursor.h"
 #include "core/error.h"
@@ -50,6 +54,20 @@ bool ascending(const Vector& x) {
 
 QVector<double> toQVector(const Vector& v) {
     return QVector<double>(v.begin(), v.end());
+}
+
+// The points of a line whose horizontal values rise, handed to the graph in one piece: no
+// copies of the two columns on the way, no sorting.
+QSharedPointer<QCPGraphDataContainer> risingGraphData(const Vector& x, const Vector& y) {
+    QVector<QCPGraphData> points(qsizetype(x.size()));
+    QCPGraphData* point = points.data();
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        point[i].key = x[i];
+        point[i].value = y[i];
+    }
+    auto data = QSharedPointer<QCPGraphDataContainer>::create();
+    data->set(points, true);
+    return data;
 }
 
 Range toRange(const QCPRange& r) {
@@ -122,11 +140,31 @@ double horizontalAnchor(Qt::Alignment anchor) {
     return 0;
 }
 
-// The size of a text item's text as the plot measures it to draw it.
+// The size of a text item's text as the plot measures it to draw it. A legend is laid out on
+// every redraw, its texts tried at several sizes, and measuring means shaping the text: each
+// font and text is measured once and its size kept, as long as the screen's resolution (which
+// turns points into pixels) stays the same.
 QSize textBoundingSize(const QFont& font, const QString& text) {
-    return QFontMetrics(font)
-        .boundingRect(0, 0, 0, 0, Qt::TextDontClip | Qt::AlignTop | Qt::AlignLeft, text)
-        .size();
+    static QHash<std::pair<QFont, QString>, QSize> measured;
+    static double measuredAt = 0;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen != nullptr ? screen->logicalDotsPerInchY() : 0;
+    constexpr qsizetype kept = 20000;
+    if (dpi != measuredAt || measured.size() > kept) {
+        measured.clear();
+        measuredAt = dpi;
+    }
+    const std::pair<QFont, QString> key(font, text);
+    const auto found = measured.constFind(key);
+    if (found != measured.constEnd()) {
+        return *found;
+    }
+    const QSize size =
+        QFontMetrics(font)
+            .boundingRect(0, 0, 0, 0, Qt::TextDontClip | Qt::AlignTop | Qt::AlignLeft, text)
+            .size();
+    measured.insert(key, size);
+    return size;
 }
 
 QFont scaledFont(QFont font, double scale) {
@@ -395,6 +433,9 @@ Axes::Axes(const QString& tag, QWidget* parent) : QWidget(parent), plot_(new Axe
     plot_->setAttribute(Qt::WA_OpaquePaintEvent, false);
     plot_->axisRect()->setBackground(Qt::white);
     plot_->setPlottingHint(QCP::phCacheLabels, true);
+    // The plot's own legend is never shown (windows draw theirs as texts in axes of their
+    // own), yet every line entered in it would have its name measured on each redraw.
+    plot_->setAutoAddPlottableToLegend(false);
     for (QCPAxis* axis : {plot_->xAxis, plot_->yAxis, plot_->xAxis2, plot_->yAxis2}) {
         axis->grid()->setVisible(false);
         // The line at zero is a grid line like the others.
@@ -442,7 +483,7 @@ void Axes::plot(const Vector& x, const Vector& y, const LineSpec& line, const QS
     // much faster; other lines keep their stored order as a parametric curve.
     if (ascending(x)) {
         auto* graph = plot_->addGraph(plot_->xAxis, plot_->yAxis);
-        graph->setData(toQVector(x), toQVector(y), true);
+        graph->setData(risingGraphData(x, y));
         graph->setPen(pen);
         graph->setName(name);
         noteScreenOnly(graph);

@@ -1,8 +1,12 @@
-// The window "Damping Ratio" with 14 stored curves brought up to date as after an action: the
-// ratio of every sample of both branches of every curve on the car's corner and the target's
-// ratio lines computed, drawn into the plot (emptied first), the plot replotted and the
-// window painted.
-// Offscreen, in a sample working folder.
+// The open window "Damping Ratio" with 14 stored curves brought up to date as after an action,
+// offscreen, in a sample working folder:
+// - DampingRatioView/14StoredCurves: the ratio of every sample of both branches of every curve
+//   on the car's corner and the target's ratio lines computed and drawn into the plot (emptied
+//   first), then what the event loop does next (the plot replotted) and the window painted.
+//   The legend says the same as before and is left as it is.
+// - DampingRatioView/14StoredCurvesLegendChanged: the same after curve 14 was renamed (one
+//   round "Run 14", the next its label again), so that the legend panel is drawn anew, laid
+//   out and replotted too, as after a Plot, Clear or a command of window 2's legend.
 //
 //   build/damping_ratio_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 
@@ -23,15 +27,22 @@ constexpr const char* carText = R"({"units": "si",
              "LR": {"sprung_mass": 250, "wheel_rate": 25}, "RR": {"sprung_mass": 250, "wheel_rate": 25}},
  "targets": {"knee": 0.05, "bump": {"low": 0.7, "high": 0.35}, "rebound": {"low": 0.9, "high": 0.5}}})";
 
-void ratioViewOf14Curves(benchmark::State& bench, Program& p) {
+void ratioViewOf14Curves(benchmark::State& bench, Program& p, bool renameCurve14) {
+    bool renamed = false;
     for (auto _ : bench) {
         bench.PauseTiming();
         QApplication::processEvents();  // what the last round queued, untimed
+        if (renameCurve14) {
+            renamed = !renamed;
+            p.state.curveMarks.resize(std::max<std::size_t>(p.state.curveMarks.size(), 14));
+            p.state.curveMarks[13].userName = renamed ? "Run 14" : "";
+        }
         bench.ResumeTiming();
 
         p.processor.windowCommand("dampingratio");
-        const kav::platform::Figure& window = *p.figures.named(kav::dampingRatioTitle);
-        kav::dampingRatioAxesOf(window).redrawNow();  // the replot itself, not only queued
+        // What the event loop does next: the replots the command queued (the plot, and the
+        // legend with its placement in the window when it was drawn anew).
+        QApplication::processEvents();
         p.figures.named(kav::dampingRatioTitle)->repaint();
     }
     bench.counters["curves"] = double(p.state.counter - 1);
@@ -47,9 +58,16 @@ int main(int argc, char** argv) {
             p.press("view");
         }
         p.state.car = kav::CarFile{kav::parseCar(carText), carText};
+        // The window open and shown, as when the engineer works with it: each round brings it
+        // up to date rather than building it.
+        p.processor.windowCommand("dampingratio");
+        QApplication::processEvents();
         benchmark::RegisterBenchmark("DampingRatioView/14StoredCurves", [&p](benchmark::State& s) {
-            ratioViewOf14Curves(s, p);
+            ratioViewOf14Curves(s, p, false);
         })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("DampingRatioView/14StoredCurvesLegendChanged",
+                                     [&p](benchmark::State& s) { ratioViewOf14Curves(s, p, true); })
+            ->Unit(benchmark::kMillisecond);
         benchmark::RunSpecifiedBenchmarks();
     });
 }

@@ -1,4 +1,6 @@
 #include <QPointer>
+#include <QStringList>
+#include <QVariant>
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -139,10 +141,31 @@ void drawLegend(platform::Axes& legend, const RatioView& view) {
     legend.setLimits(0, 1, 0, 1);
 }
 
+// What the legend says, kept on the legend panel as last drawn.
+constexpr const char* legendShown = "kavRatioLegendShown";
+
+QStringList legendContent(const RatioView& view) {
+    QStringList content{QString::number(view.counter), targetName(view)};
+    for (const ShownCurve& shown : view.curves) {
+        content << QString::number(shown.ratios.number) << QString::fromStdString(shown.firstLine)
+                << QString::fromStdString(shown.secondLine);
+    }
+    return content;
+}
+
+// The plot anew; the legend only when what it says changed (a curve stored, cleared, hidden,
+// shown, removed or renamed, another corner): laying its texts out again and repainting them
+// would give the same picture.
 void drawView(const platform::Figure& window, const RatioView& view,
               const std::vector<CurveRecord>& plotdata) {
     drawRatios(dampingRatioAxesOf(window), view, plotdata);
-    drawLegend(dampingRatioLegendOf(window), view);
+    platform::Axes& legend = dampingRatioLegendOf(window);
+    const QStringList content = legendContent(view);
+    if (legend.property(legendShown).toStringList() != content ||
+        !legend.property(legendShown).isValid()) {
+        drawLegend(legend, view);
+        legend.setProperty(legendShown, content);
+    }
 }
 
 platform::Figure* newDampingRatioWindow(ActionContext& context) {

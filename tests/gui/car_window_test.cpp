@@ -351,6 +351,52 @@ void expectRatiosOf(const platform::Axes::Line& line, const Vector& v, const Vec
     EXPECT_EQ(k, line.x.size());
 }
 
+// The stored curves whose ratio lines the window draws, by number, in drawing order; each
+// once, whether its bump line, its rebound line or both are drawn.
+std::vector<int> curvesDrawn(const platform::Axes& axes) {
+    std::vector<int> curves;
+    for (const platform::Axes::Line& line : curveLines(axes)) {
+        const int number = line.name.section(' ', 1, 1).toInt();
+        if (curves.empty() || curves.back() != number) {
+            curves.push_back(number);
+        }
+    }
+    return curves;
+}
+
+// The names of the stored curves' lines on window 2, in drawing order.
+std::vector<QString> curveLineNames(const platform::Axes& plot) {
+    std::vector<QString> names;
+    for (const platform::Axes::Line& line : plot.lines()) {
+        if (line.name.startsWith("Curve ")) {
+            names.push_back(line.name);
+        }
+    }
+    return names;
+}
+
+// The legend's texts as given, from the top, and the colours of its square markers.
+std::vector<std::string> legendTexts(const platform::Axes& legend) {
+    std::vector<platform::Axes::Text> texts = legend.texts();
+    std::stable_sort(texts.begin(), texts.end(),
+                     [](const auto& a, const auto& b) { return a.y > b.y; });
+    std::vector<std::string> out;
+    for (const platform::Axes::Text& t : texts) {
+        out.push_back(t.text.toStdString());
+    }
+    return out;
+}
+
+std::vector<QColor> markerColours(const platform::Axes& legend) {
+    std::vector<QColor> out;
+    for (const platform::Axes::Line& line : legend.lines()) {
+        if (line.marker) {
+            out.push_back(line.color);
+        }
+    }
+    return out;
+}
+
 TEST(DampingRatioWindow, DrawsEveryStoredCurvesRatiosAndTheTargetAndFollowsClear) {
     CarOpen o;
     Program& p = o.p;
@@ -408,6 +454,10 @@ TEST(DampingRatioWindow, FollowsTheUnitsAndTheCornerChosenInTheCarWindow) {
     emit corner->activated(corner->currentIndex());
     EXPECT_EQ(p.state.carCorner, Corner::RF);
     EXPECT_EQ(linesNamed(axes, "Car target RF").size(), 2u);
+    // The legend names the corner now shown, below the curve's entry.
+    const std::vector<std::string> entries{p.state.curve(1).curveID1, p.state.curve(1).curveID2,
+                                           "Car target RF"};
+    EXPECT_EQ(legendTexts(dampingRatioLegendOf(*ratio.window)), entries);
     const double cCritRf = 2 * std::sqrt(30000.0 * 250 / 280 * 250);
     const std::size_t last = si.compression_velocity.size() - 1;
     EXPECT_NEAR(curveLines(axes)[0].y.back(),
@@ -433,52 +483,6 @@ TEST(DampingRatioWindow, LimitsThatAreNoNumbersAreReportedOnceAndTheWindowKeepsI
     p.press("view");
     EXPECT_EQ(p.ui.errors.size(), 1u);
     EXPECT_EQ(curveLines(axes).size(), 4u);
-}
-
-// The stored curves whose ratio lines the window draws, by number, in drawing order; each
-// once, whether its bump line, its rebound line or both are drawn.
-std::vector<int> curvesDrawn(const platform::Axes& axes) {
-    std::vector<int> curves;
-    for (const platform::Axes::Line& line : curveLines(axes)) {
-        const int number = line.name.section(' ', 1, 1).toInt();
-        if (curves.empty() || curves.back() != number) {
-            curves.push_back(number);
-        }
-    }
-    return curves;
-}
-
-// The names of the stored curves' lines on window 2, in drawing order.
-std::vector<QString> curveLineNames(const platform::Axes& plot) {
-    std::vector<QString> names;
-    for (const platform::Axes::Line& line : plot.lines()) {
-        if (line.name.startsWith("Curve ")) {
-            names.push_back(line.name);
-        }
-    }
-    return names;
-}
-
-// The legend's texts as given, from the top, and the colours of its square markers.
-std::vector<std::string> legendTexts(const platform::Axes& legend) {
-    std::vector<platform::Axes::Text> texts = legend.texts();
-    std::stable_sort(texts.begin(), texts.end(),
-                     [](const auto& a, const auto& b) { return a.y > b.y; });
-    std::vector<std::string> out;
-    for (const platform::Axes::Text& t : texts) {
-        out.push_back(t.text.toStdString());
-    }
-    return out;
-}
-
-std::vector<QColor> markerColours(const platform::Axes& legend) {
-    std::vector<QColor> out;
-    for (const platform::Axes::Line& line : legend.lines()) {
-        if (line.marker) {
-            out.push_back(line.color);
-        }
-    }
-    return out;
 }
 
 // Window 2's legend commands reach the window "Damping Ratio" as they reach window 2: a hidden

@@ -1,22 +1,26 @@
 #include "core/analysis/damping_ratio.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kav {
 
 namespace {
 
 // The ratios of one branch from its SI forces and velocities, each placed at its velocity in
-// display units.
+// display units. A sample at rest or below has no ratio and is left out. The ratio is
+// dampingRatio's |F| / (c_crit v), written out here so that the loop over some thousand
+// samples per branch stays free of calls.
 RatioLine ratioLine(const Vector& velocity, const Vector& force, double perMs, double cCrit) {
-    RatioLine line;
     const std::size_t n = std::min(velocity.size(), force.size());
+    RatioLine line;
     line.velocity.reserve(n);
     line.ratio.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
-        if (const std::optional<double> zeta = dampingRatio(force[i], velocity[i], cCrit)) {
-            line.velocity.push_back(velocity[i] * perMs);
-            line.ratio.push_back(*zeta);
+        const double v = velocity[i];
+        if (v > 0.0) {
+            line.velocity.push_back(v * perMs);
+            line.ratio.push_back(std::abs(force[i]) / (cCrit * v));
         }
     }
     return line;

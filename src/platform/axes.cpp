@@ -3,6 +3,7 @@
 #include <qcustomplot.h>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -140,12 +141,25 @@ double horizontalAnchor(Qt::Alignment anchor) {
     return 0;
 }
 
+// The sizes of the texts measured so far, by font and text.
+QHash<std::pair<QFont, QString>, QSize>& measuredTexts() {
+    static QHash<std::pair<QFont, QString>, QSize> measured;
+    return measured;
+}
+
+// The fonts kept with the sizes go while the application still has its fonts.
+void forgetMeasuredTexts() {
+    measuredTexts().clear();
+}
+
 // The size of a text item's text as the plot measures it to draw it. A legend is laid out on
 // every redraw, its texts tried at several sizes, and measuring means shaping the text: each
 // font and text is measured once and its size kept, as long as the screen's resolution (which
 // turns points into pixels) stays the same.
 QSize textBoundingSize(const QFont& font, const QString& text) {
-    static QHash<std::pair<QFont, QString>, QSize> measured;
+    static const bool forgottenAtExit = (qAddPostRoutine(forgetMeasuredTexts), true);
+    (void)forgottenAtExit;
+    QHash<std::pair<QFont, QString>, QSize>& measured = measuredTexts();
     static double measuredAt = 0;
     const QScreen* screen = QGuiApplication::primaryScreen();
     const double dpi = screen != nullptr ? screen->logicalDotsPerInchY() : 0;

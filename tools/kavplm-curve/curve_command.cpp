@@ -4,8 +4,10 @@
 #include <array>
 #include <charconv>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <ostream>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -65,44 +67,58 @@ bool unitsOption(const std::string& value) {
 }
 
 // The CSV rows of a record (with a damping-ratio column when `ratios` is given), each after
-// `prefix`, gathered in `out` and handed to `flush` whenever `chunk` bytes have gathered.
+// `prefix`, written into pieces of about `chunk` bytes that are handed to `flush` (their
+// start and size) one after the other. The numbers are written straight into the piece.
 template <typename Flush>
 void csvRows(const CurveRecord& record, const SampleRatios* ratios, const std::string& prefix,
-             std::string& out, std::size_t chunk, Flush flush) {
-    const auto branch = [&](const char* name, const Vector& velocity, const Vector& force,
+             std::size_t chunk, Flush flush) {
+    // The longest row: the prefix, "compression,", three numbers with their separators and
+    // the line feed.
+    const std::size_t longestRow = prefix.size() + 12 + 3 * (longestNumber17 + 1) + 1;
+    const std::size_t room = chunk + longestRow;
+    const auto piece = std::make_unique_for_overwrite<char[]>(room);
+    char* const start = piece.get();
+    char* p = start;
+    const auto branch = [&](std::string_view name, const Vector& velocity, const Vector& force,
                             const std::vector<std::optional<double>>* ratio) {
-        for (std::size_t i = 0; i < velocity.size() && i < force.size(); ++i) {
-            out += prefix;
-            out += name;
-            out += ',';
-            appendNumber(out, velocity[i]);
-            out += ',';
-            appendNumber(out, force[i]);
+        const std::size_t rows = std::min(velocity.size(), force.size());
+        for (std::size_t i = 0; i < rows; ++i) {
+            if (std::size_t(p - start) >= chunk) {
+                flush(start, std::size_t(p - start));
+                p = start;
+            }
+            p = std::copy(prefix.begin(), prefix.end(), p);
+            p = std::copy(name.begin(), name.end(), p);
+            *p++ = ',';
+            p = writeNumber17(p, velocity[i]);
+            *p++ = ',';
+            p = writeNumber17(p, force[i]);
             if (ratio != nullptr) {
-                out += ',';
+                *p++ = ',';
                 if (i < ratio->size() && (*ratio)[i]) {
-                    appendNumber(out, *(*ratio)[i]);
+                    p = writeNumber17(p, *(*ratio)[i]);
                 }
             }
-            out += '\n';
-            if (out.size() >= chunk) {
-                flush(out);
-            }
+            *p++ = '\n';
         }
     };
     branch("compression", record.compression_velocity, record.compression_force,
            ratios ? &ratios->compression : nullptr);
     branch("rebound", record.rebound_velocity, record.rebound_force,
            ratios ? &ratios->rebound : nullptr);
+    if (p != start) {
+        flush(start, std::size_t(p - start));
+    }
 }
 
-// The header line and the rows of a record, then `flush` of what is left.
+// The header line and the rows of a record.
 template <typename Flush>
-void csvChunks(const CurveRecord& record, const SampleRatios* ratios, std::string& out,
-               std::size_t chunk, Flush flush) {
-    out += ratios ? "branch,velocity,force,damping_ratio\n" : "branch,velocity,force\n";
-    csvRows(record, ratios, std::string(), out, chunk, flush);
-    flush(out);
+void csvChunks(const CurveRecord& record, const SampleRatios* ratios, std::size_t chunk,
+               Flush flush) {
+    const std::string_view header =
+        ratios ? "branch,velocity,force,damping_ratio\n" : "branch,velocity,force\n";
+    flush(header.data(), header.size());
+    csvRows(record, ratios, std::string(), chunk, flush);
 }
 
 std::size_t topOption(const std::string& value) {
@@ -309,17 +325,14 @@ std::string usage() {
 
 std::string curveCsv(const CurveRecord& record, const SampleRatios* ratios) {
     std::string out;
-    out.reserve(32 + 48 * (record.compression_velocity.size() + record.rebound_velocity.size()));
-    csvChunks(record, ratios, out, std::string::npos, [](const std::string&) {});
+    csvChunks(record, ratios, csvChunk,
+              [&](const char* piece, std::size_t size) { out.append(piece, size); });
     return out;
 }
 
 void writeCurveCsv(const CurveRecord& record, std::ostream& out, const SampleRatios* ratios) {
-    std::string text;
-    text.reserve(csvChunk + 128);
-    csvChunks(record, ratios, text, csvChunk, [&](std::string& piece) {
-        out.write(piece.data(), std::streamsize(piece.size()));
-        piece.clear();
+    csvChunks(record, ratios, csvChunk, [&](const char* piece, std::size_t size) {
+        out.write(piece, std::streamsize(size));
     });
     out.flush();
 }
@@ -386,7 +399,8 @@ int writeSeveral(const Options& o, std::ostream& out, std::ostream& err) {
             std::string prefix;
             appendField(prefix, o.setupFiles[i].string());
             prefix += ',';
-            csvRows(record, nullptr, prefix, text, std::string::npos, [](std::string&) {});
+            csvRows(record, nullptr, prefix, csvChunk,
+                    [&](const char* piece, std::size_t size) { text.append(piece, size); });
         } catch (const std::exception& e) {  // on a helper thread: nothing may escape
             failures[i] = leftOutLine(o.setupFiles[i], e);
         }

@@ -121,12 +121,14 @@ public:
         }
         left_ -= bytes;
     }
-    // `count` items of `each` bytes, without overflow.
+    // `count` items of `each` bytes, without overflow: a product beyond 64 bits is beyond
+    // any budget.
     void charge(std::uint64_t count, std::uint64_t each) {
-        if (each != 0 && count > left_ / each) {
+        std::uint64_t bytes = 0;
+        if (__builtin_mul_overflow(count, each, &bytes)) {
             throw OverBudget{};
         }
-        charge(count * each);
+        charge(bytes);
     }
 
 private:
@@ -384,8 +386,9 @@ std::size_t elementCount(const Bytes& b, const Tag& dims) {
         }
         // No dimension can exceed the bytes there are: for an array with elements this holds
         // anyway, and an empty array (0 x 80 million) would make a list of its rows huge.
+        // n is at most 2^32 - 1 here and d below 2^31, so their product fits in 64 bits.
         if (static_cast<std::size_t>(d) > b.size() ||
-            (d != 0 && n > std::numeric_limits<std::uint32_t>::max() / static_cast<unsigned>(d))) {
+            n * static_cast<std::uint64_t>(d) > std::numeric_limits<std::uint32_t>::max()) {
             throw Damaged{"an array has impossibly large dimensions"};
         }
         n *= static_cast<std::uint64_t>(d);
@@ -440,12 +443,15 @@ struct Walk {
     Walk inner(bool buildIt) const { return {depth + 1, build && buildIt, nullptr}; }
 };
 
-// A value in the place of one that was checked but not built.
-Value notBuilt() {
-    return ValueAccess::other({}, {});
+// What the walk gives for an array: its value when the walk builds it, nothing when the array
+// is only checked (so that checking a large file that is mostly left out makes no values).
+using Built = std::optional<Value>;
+
+Built notBuilt() {
+    return std::nullopt;
 }
 
-Value readArray(const Bytes& b, std::size_t start, std::size_t end, const Walk& walk);
+Built readArray(const Bytes& b, std::size_t start, std::size_t end, const Walk& walk);
 
 // Whether the cell at linear index `index` is asked for; `rows` is the number of rows of a
 // cell table, 0 when the cell array has more than two dimensions (no cell is asked for).
@@ -476,10 +482,10 @@ std::vector<Value> children(const Bytes& b, std::size_t at, std::size_t end, std
             throw Damaged{"an element of a cell or struct array is not an array"};
         }
         const Walk inner = walk.inner(cellWanted(walk.cells, rows, i));
-        Value value = child.size == 0 ? (inner.build ? Value() : notBuilt())
+        Built value = child.size == 0 ? (inner.build ? Built(Value()) : notBuilt())
                                       : readArray(b, child.data, child.data + child.size, inner);
         if (walk.build) {
-            out.push_back(inner.build ? std::move(value) : ValueAccess::unread());
+            out.push_back(inner.build ? std::move(*value) : ValueAccess::unread());
         }
         at = child.next;
     }
@@ -488,7 +494,7 @@ std::vector<Value> children(const Bytes& b, std::size_t at, std::size_t end, std
 
 // Struct (and object) arrays: field name length, field names, then the fields of each
 // element in turn. `at` is where the field name length starts.
-Value structArray(const Bytes& b, const ArrayHeader& h, std::size_t at, std::size_t end,
+Built structArray(const Bytes& b, const ArrayHeader& h, std::size_t at, std::size_t end,
                   const Walk& walk) {
     const Tag length = b.tag(at, end);
     if (length.type != miINT32 || length.size != 4) {
@@ -525,7 +531,8 @@ Tag dataElement(const Bytes& b, std::size_t at, std::size_t end, std::size_t cou
     if (size == 0) {
         throw Damaged{"an array's data are of an unknown type"};
     }
-    if (data.size / size < count) {
+    // size is 1, 2, 4 or 8: the count of values the data hold is a shift away.
+    if ((data.size >> std::countr_zero(size)) < count) {
         throw Damaged{"an array holds fewer values than its dimensions say"};
     }
     return data;
@@ -554,11 +561,11 @@ DataParts dataParts(const Bytes& b, const ArrayHeader& h, std::size_t end) {
 }
 
 // A kind of value that is kept but not used ("complex double", "sparse"), when it is built.
-Value otherKind(const Bytes& b, const ArrayHeader& h, const Walk& walk, const std::string& kind) {
+Built otherKind(const Bytes& b, const ArrayHeader& h, const Walk& walk, const std::string& kind) {
     return walk.build ? ValueAccess::other(dimensions(b, h), kind) : notBuilt();
 }
 
-Value numericArray(const Bytes& b, const ArrayHeader& h, std::size_t end, const Walk& walk) {
+Built numericArray(const Bytes& b, const ArrayHeader& h, std::size_t end, const Walk& walk) {
     const DataParts parts = dataParts(b, h, end);
     const NumericClass& c = numericClasses[h.arrayClass - mxDOUBLE];
     if (h.complex) {
@@ -574,7 +581,7 @@ Value numericArray(const Bytes& b, const ArrayHeader& h, std::size_t end, const 
                           std::move(numbers));
 }
 
-Value charArray(const Bytes& b, const ArrayHeader& h, std::size_t end, const Walk& walk) {
+Built charArray(const Bytes& b, const ArrayHeader& h, std::size_t end, const Walk& walk) {
     const DataParts parts = dataParts(b, h, end);
     if (h.complex) {
         return otherKind(b, h, walk, "complex char");
@@ -590,7 +597,7 @@ Value charArray(const Bytes& b, const ArrayHeader& h, std::size_t end, const Wal
 
 // Sparse arrays: row indices, column starts, the real values and, when complex, the imaginary
 // values, each an element that lies whole inside the array. They are kept as "sparse" only.
-Value sparseArray(const Bytes& b, const ArrayHeader& h, std::size_t end, const Walk& walk) {
+Built sparseArray(const Bytes& b, const ArrayHeader& h, std::size_t end, const Walk& walk) {
     std::size_t at = h.name.next;
     for (int part = 0; part < (h.complex ? 4 : 3); ++part) {
         if (at >= end) {
@@ -606,7 +613,7 @@ Value sparseArray(const Bytes& b, const ArrayHeader& h, std::size_t end, const W
 }
 
 // A cell array; `walk.cells` chooses which of its cells are built.
-Value cellArray(const Bytes& b, const ArrayHeader& h, std::size_t end, const Walk& walk) {
+Built cellArray(const Bytes& b, const ArrayHeader& h, std::size_t end, const Walk& walk) {
     const std::size_t rows =
         h.dims.size == 8 ? static_cast<std::size_t>(b.word(h.dims.data)) : std::size_t{0};
     std::vector<Value> cells = children(b, h.name.next, end, h.count, rows, walk);
@@ -614,7 +621,7 @@ Value cellArray(const Bytes& b, const ArrayHeader& h, std::size_t end, const Wal
 }
 
 // The content of one array element, from its array flags to its end.
-Value readArray(const Bytes& b, std::size_t start, std::size_t end, const Walk& walk) {
+Built readArray(const Bytes& b, std::size_t start, std::size_t end, const Walk& walk) {
     if (walk.depth > maxDepth) {
         throw Damaged{"its cells or structs are nested too deeply"};
     }
@@ -795,7 +802,7 @@ std::optional<std::pair<std::string, Value>> readVariable(const Bytes& file,
     const Tag nameTag = arrayHeader(bytes, start, end).name;
     std::string name = bytes.text(nameTag.data, static_cast<std::size_t>(nameTag.size));
     const Walk walk = variableWalk(selection, name);
-    Value value = readArray(bytes, start, end, walk);
+    Built value = readArray(bytes, start, end, walk);
     if (name.empty()) {
         throw Damaged{"it has no name"};
     }
@@ -803,7 +810,7 @@ std::optional<std::pair<std::string, Value>> readVariable(const Bytes& file,
     if (!walk.build) {
         return std::nullopt;
     }
-    return std::pair{std::move(name), std::move(value)};
+    return std::pair{std::move(name), std::move(*value)};
 }
 
 // Whether the file's numbers are big-endian; throws when the header is not a Level 5 header.

@@ -255,45 +255,72 @@ void checkFiniteCurve(const CurveRecord& r, const DamperSetup& setup) {
 
 }  // namespace
 
-ShimPart shimPart(const Vector& dynoVelocity, const Vector& dynoForce,
-                  const Vector& referenceBleedVelocity, const Vector& referenceBleedForce) {
+namespace {
+
+// The shim part, and in `reference` the reference bleed on its grid.
+ShimPart shimPartKeeping(const Vector& dynoVelocity, const Vector& dynoForce,
+                         const Vector& referenceBleedVelocity, const Vector& referenceBleedForce,
+                         Vector& reference) {
     ShimPart out;
     out.forceGrid = checkedGrid(dynoForce);
     const Vector& grid = out.forceGrid;
-    const Vector dyno = resampled("the valving-matrix curve",
-                                  [&] { return curveVelocity(dynoVelocity, dynoForce, grid); });
-    const Vector reference = resampled("the reference bleed curve", [&] {
+    Vector shim = resampled("the valving-matrix curve",
+                            [&] { return curveVelocity(dynoVelocity, dynoForce, grid); });
+    reference = resampled("the reference bleed curve", [&] {
         return bleed(referenceBleedVelocity, referenceBleedForce, grid).xspline;
     });
     // The shim stack's part of the velocity: the matrix curve without its reference bleed.
-    Vector shim(grid.size());
     for (std::size_t i = 0; i < shim.size(); ++i) {
-        shim[i] = dyno[i] - reference[i];
+        shim[i] = shim[i] - reference[i];
     }
     out.velocity = resampled("the shim part (valving-matrix curve minus reference bleed)",
                              [&] { return correction(std::move(shim)); });
     return out;
 }
 
+// The branch: the shim part plus a bleed already on its grid.
+BranchCurve withResampledBleed(ShimPart shim, const Vector& chosen) {
+    BranchCurve out;
+    out.velocity = std::move(shim.velocity);
+    for (std::size_t i = 0; i < out.velocity.size(); ++i) {
+        out.velocity[i] = out.velocity[i] + chosen[i];
+    }
+    out.forceGrid = std::move(shim.forceGrid);
+    return out;
+}
+
+}  // namespace
+
+ShimPart shimPart(const Vector& dynoVelocity, const Vector& dynoForce,
+                  const Vector& referenceBleedVelocity, const Vector& referenceBleedForce) {
+    Vector reference;
+    return shimPartKeeping(dynoVelocity, dynoForce, referenceBleedVelocity, referenceBleedForce,
+                           reference);
+}
+
 BranchCurve withBleed(const ShimPart& shim, const Vector& bleedVelocity, const Vector& bleedForce) {
     const Vector chosen = resampled("the chosen bleed curve", [&] {
         return bleed(bleedVelocity, bleedForce, shim.forceGrid).xspline;
     });
-    BranchCurve out;
-    out.forceGrid = shim.forceGrid;
-    out.velocity.resize(shim.velocity.size());
-    for (std::size_t i = 0; i < shim.velocity.size(); ++i) {
-        out.velocity[i] = shim.velocity[i] + chosen[i];
-    }
-    return out;
+    return withResampledBleed(shim, chosen);
 }
 
 BranchCurve synthesizeBranch(const Vector& dynoVelocity, const Vector& dynoForce,
                              const Vector& referenceBleedVelocity,
                              const Vector& referenceBleedForce, const Vector& bleedVelocity,
                              const Vector& bleedForce) {
-    return withBleed(shimPart(dynoVelocity, dynoForce, referenceBleedVelocity, referenceBleedForce),
-                     bleedVelocity, bleedForce);
+    Vector reference;
+    ShimPart shim = shimPartKeeping(dynoVelocity, dynoForce, referenceBleedVelocity,
+                                    referenceBleedForce, reference);
+    // The low-speed adjuster at the reference position (as in the default set-up): the chosen
+    // bleed is the reference bleed, already resampled on the same grid.
+    if (&bleedVelocity == &referenceBleedVelocity && &bleedForce == &referenceBleedForce) {
+        return withResampledBleed(std::move(shim), reference);
+    }
+    const Vector chosen = resampled("the chosen bleed curve", [&] {
+        return bleed(bleedVelocity, bleedForce, shim.forceGrid).xspline;
+    });
+    return withResampledBleed(std::move(shim), chosen);
 }
 
 std::string curveLabel1(int curveNumber, const DamperSetup& s) {

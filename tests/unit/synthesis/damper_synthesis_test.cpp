@@ -271,6 +271,13 @@ TEST(SynthesizeBranch, TheReferenceBleedChosenGivesBackTheMatrixCurveAfterTheRam
     for (std::size_t i = 133; i < dyno.size(); ++i) {
         EXPECT_NEAR(b.velocity[i], dyno[i], 1e-15) << "force " << i;
     }
+    // The very same records for both bleeds, as the data give them when the low-speed
+    // adjuster is at the reference position: resampled once, the same numbers to the bit.
+    const BranchCurve same =
+        synthesizeBranch(d.dynoVelocity, d.dynoForce, d.referenceVelocity, d.referenceForce,
+                         d.referenceVelocity, d.referenceForce);
+    EXPECT_EQ(same.forceGrid, b.forceGrid);
+    EXPECT_EQ(same.velocity, b.velocity);
 }
 
 TEST(SynthesizeBranch, FailuresSayWhichCurve) {

@@ -28,9 +28,11 @@ namespace {
 
 constexpr const char* program = "kavplm-curve";
 
-// Written in pieces of 64 KB: the CSV of a curve is a few hundred KB, and memory touched for
-// the first time is a good part of the cost of a short process.
-constexpr std::size_t csvChunk = 65536;
+// Written in pieces of 16 KB: the CSV of a curve is a few hundred KB, and memory touched for
+// the first time is a good part of the cost of a short process (about 2 us a page, the cost
+// of 60 numbers written). A piece this size fits in the memory the curve's computation gave
+// back, so writing it touches no new page.
+constexpr std::size_t csvChunk = 16384;
 
 // "--name VALUE" or "--name=VALUE": the value, moving `i` past it.
 std::string optionValue(const std::vector<std::string>& args, std::size_t& i,

@@ -343,18 +343,17 @@ CurveRecord synthesizeCurve(const ValvingMatrix& matrix, const BleedData& bleedD
     const double motionratio = motionRatioValue(setup);
     const AreaRatios ratios = areaRatios(setup);
 
-    const BranchCurve compression =
+    BranchCurve compression =
         synthesizeFromData(compressionChoice(matrix, setup, indices), bleedData);
-    const BranchCurve rebound =
-        synthesizeFromData(reboundChoice(matrix, setup, indices), bleedData);
+    BranchCurve rebound = synthesizeFromData(reboundChoice(matrix, setup, indices), bleedData);
 
     CurveRecord r;
-    r.cmpvelocity = compression.velocity;
-    r.cmpforce = compression.forceGrid;
-    r.rebvelocity = rebound.velocity;
-    r.rebforce.resize(rebound.forceGrid.size());
-    for (std::size_t i = 0; i < r.rebforce.size(); ++i) {
-        r.rebforce[i] = -1.0 * rebound.forceGrid[i];
+    r.cmpvelocity = std::move(compression.velocity);
+    r.cmpforce = std::move(compression.forceGrid);
+    r.rebvelocity = std::move(rebound.velocity);
+    r.rebforce = std::move(rebound.forceGrid);
+    for (double& force : r.rebforce) {
+        force = -1.0 * force;
     }
     r.compscale = ratios.compscale;
     r.rebscale = ratios.rebscale;

@@ -8,8 +8,6 @@
 #include <optional>
 #include <ostream>
 #include <string_view>
-#include <system_error>
-#include <thread>
 
 #include "core/error.h"
 #include "core/formats/export_block.h"
@@ -68,18 +66,33 @@ bool unitsOption(const std::string& value) {
     throw UsageError{"--units takes us or si, not '" + value + "'"};
 }
 
+// Memory for the pieces of CSV text: a piece of about `chunk` bytes and room for one more row
+// of the longest kind (after a prefix of `prefixRoom` bytes), reused for every curve.
+class CsvPiece {
+public:
+    CsvPiece(std::size_t chunk, std::size_t prefixRoom)
+        : chunk_(chunk),
+          room_(chunk + prefixRoom + 12 + 3 * (longestNumber17 + 1) + 1),
+          bytes_(std::make_unique_for_overwrite<char[]>(room_)) {}
+    std::size_t chunk() const { return chunk_; }
+    std::size_t room() const { return room_; }
+    char* data() const { return bytes_.get(); }
+
+private:
+    std::size_t chunk_;
+    std::size_t room_;
+    std::unique_ptr<char[]> bytes_;
+};
+
 // The CSV rows of a record (with a damping-ratio column when `ratios` is given), each after
-// `prefix`, written into pieces of about `chunk` bytes that are handed to `flush` (their
-// start and size) one after the other. The numbers are written straight into the piece.
+// `prefix`, written into `piece` and handed to `flush` (their start and size) whenever about
+// a piece has gathered. The numbers are written straight into the piece.
 template <typename Flush>
 void csvRows(const CurveRecord& record, const SampleRatios* ratios, const std::string& prefix,
-             std::size_t chunk, Flush flush) {
-    // The longest row: the prefix, "compression,", three numbers with their separators and
-    // the line feed.
+             CsvPiece& piece, Flush flush) {
     const std::size_t longestRow = prefix.size() + 12 + 3 * (longestNumber17 + 1) + 1;
-    const std::size_t room = chunk + longestRow;
-    const auto piece = std::make_unique_for_overwrite<char[]>(room);
-    char* const start = piece.get();
+    const std::size_t chunk = std::min(piece.chunk(), piece.room() - longestRow);
+    char* const start = piece.data();
     char* p = start;
     const auto branch = [&](std::string_view name, const Vector& velocity, const Vector& force,
                             const std::vector<std::optional<double>>* ratio) {
@@ -120,7 +133,8 @@ void csvChunks(const CurveRecord& record, const SampleRatios* ratios, std::size_
     const std::string_view header =
         ratios ? "branch,velocity,force,damping_ratio\n" : "branch,velocity,force\n";
     flush(header.data(), header.size());
-    csvRows(record, ratios, std::string(), chunk, flush);
+    CsvPiece piece(chunk, 0);
+    csvRows(record, ratios, std::string(), piece, flush);
 }
 
 std::size_t topOption(const std::string& value) {
@@ -386,56 +400,42 @@ int writeSeveral(const Options& o, std::ostream& out, std::ostream& err) {
     const BleedData bleedData =
         anySetup ? loadBleedData(o.workdir / BleedData::fileName) : BleedData();
     const UnitFactors units = UnitFactors::of(o.siUnits);
-    // The curves of a few set-ups are computed and formatted side by side, one per
-    // processor, then written in the order given; so the memory held stays that of a few
-    // curves however many set-ups there are.
-    const std::size_t side = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
-    std::vector<std::string> rows(side);
-    const auto compute = [&](std::size_t i, std::string& text) {
-        text.clear();
-        if (!setups[i]) {
-            return;
-        }
-        try {
-            const CurveRecord record = synthesizeCurve(matrix, bleedData, *setups[i], 1, units);
-            std::string prefix;
-            appendField(prefix, o.setupFiles[i].string());
-            prefix += ',';
-            csvRows(record, nullptr, prefix, csvChunk,
-                    [&](const char* piece, std::size_t size) { text.append(piece, size); });
-        } catch (const std::exception& e) {  // on a helper thread: nothing may escape
-            failures[i] = leftOutLine(o.setupFiles[i], e);
-        }
+    // One set-up after the other, in the order given: each curve computed whole, then its rows
+    // written through one piece of memory, so that every further set-up costs its synthesis
+    // and its numbers and nothing more (the memory of one curve, used again and again).
+    std::size_t longestPrefix = 0;
+    std::vector<std::string> prefixes(setups.size());
+    for (std::size_t i = 0; i < setups.size(); ++i) {
+        appendField(prefixes[i], o.setupFiles[i].string());
+        prefixes[i] += ',';
+        longestPrefix = std::max(longestPrefix, prefixes[i].size());
+    }
+    CsvPiece piece(csvChunk, longestPrefix);
+    const auto write = [&](const char* text, std::size_t size) {
+        out.write(text, std::streamsize(size));
     };
     int status = exitOk;
     bool printed = false;
-    for (std::size_t first = 0; first < setups.size(); first += side) {
-        const std::size_t count = std::min(side, setups.size() - first);
-        std::vector<std::thread> helpers;
-        for (std::size_t j = 1; j < count; ++j) {
+    for (std::size_t i = 0; i < setups.size(); ++i) {
+        std::optional<CurveRecord> record;
+        if (setups[i]) {
             try {
-                helpers.emplace_back([&, j] { compute(first + j, rows[j]); });
-            } catch (const std::system_error&) {  // no thread to be had: computed here
-                compute(first + j, rows[j]);
+                record = synthesizeCurve(matrix, bleedData, *setups[i], 1, units);
+            } catch (const std::exception& e) {
+                failures[i] = leftOutLine(o.setupFiles[i], e);
             }
         }
-        compute(first, rows[0]);
-        for (std::thread& t : helpers) {
-            t.join();
+        if (!record) {
+            out.flush();
+            err << program << ": " << failures[i];
+            status = exitFailure;
+            continue;
         }
-        for (std::size_t j = 0; j < count; ++j) {
-            if (!failures[first + j].empty()) {
-                out.flush();
-                err << program << ": " << failures[first + j];
-                status = exitFailure;
-                continue;
-            }
-            if (!printed) {
-                out << "setup,branch,velocity,force\n";
-                printed = true;
-            }
-            out.write(rows[j].data(), std::streamsize(rows[j].size()));
+        if (!printed) {
+            out << "setup,branch,velocity,force\n";
+            printed = true;
         }
+        csvRows(*record, nullptr, prefixes[i], piece, write);
     }
     out.flush();
     return status;

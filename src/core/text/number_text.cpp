@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kav {
 
 namespace {
@@ -35,18 +39,15 @@ char* writeSlowly(char* out, double value) {
 
 // The 17 significant digits of m / 2^shift times 10^k, rounded to the nearest, ties to even.
 std::uint64_t scaled(std::uint64_t m, int shift, int k) {
-    const Wide product = Wide(m) * powersOfTen[std::size_t(k)];
+    const Wide product = k <= 19 ? Wide(m) * std::uint64_t(powersOfTen[std::size_t(k)])
+                                 : Wide(m) * powersOfTen[std::size_t(k)];
     if (shift == 0) {
         return std::uint64_t(product);
     }
-    const Wide quotient = product >> shift;
-    const Wide rest = product - (quotient << shift);
-    const Wide half = Wide(1) << (shift - 1);
-    std::uint64_t n = std::uint64_t(quotient);
-    if (rest > half || (rest == half && (n & 1) != 0)) {
-        ++n;
-    }
-    return n;
+    // Rounded to the nearest, ties to even: half the divisor added, less one when the
+    // quotient is even.
+    const std::uint64_t odd = std::uint64_t(product >> shift) & 1;
+    return std::uint64_t((product + (Wide(1) << (shift - 1)) - 1 + odd) >> shift);
 }
 
 // For every shift of the fast range (value = m 2^-shift, 2^52 <= m < 2^53): the decimal
@@ -90,21 +91,59 @@ constexpr DecimalExponents decimalExponents = [] {
     return t;
 }();
 
-// Eight digits of x < 10^8, most significant first in memory, as one word: each 32-bit half
-// holds four digits, split into 16-bit pairs, then into bytes (multiplications by reciprocals
-// that are exact in these ranges).
-std::uint64_t eightDigits(std::uint32_t x) {
-    const std::uint64_t merged = std::uint64_t(x / 10000) | (std::uint64_t(x % 10000) << 32);
-    const std::uint64_t hundreds = ((merged * 10486) >> 20) & ((std::uint64_t{0x7F} << 32) | 0x7F);
-    const std::uint64_t pairsOf = (merged - 100 * hundreds) << 16 | hundreds;
-    std::uint64_t tens = ((pairsOf * 103) >> 10) & 0x000F000F000F000FULL;
-    tens |= (pairsOf - 10 * tens) << 8;
-    return tens;  // digit values 0 ... 9, one per byte
+// For a point after the first e of sixteen digits (e from 0 to 15): the bytes before it, and
+// the point in its place.
+struct PointMasks {
+    std::array<std::array<unsigned char, 16>, 16> before{};
+    std::array<std::array<unsigned char, 16>, 16> point{};
+};
+
+constexpr PointMasks pointMasks = [] {
+    PointMasks m{};
+    for (std::size_t e = 0; e < 16; ++e) {
+        for (std::size_t i = 0; i < e; ++i) {
+            m.before[e][i] = 0xFF;
+        }
+        m.point[e][e] = '.';
+    }
+    return m;
+}();
+
+#if defined(__SSE2__)
+// The eight digits of a number below 10^8 as eight 16-bit lanes of digit values, the most
+// significant first: split into two halves of four digits (a multiplication by 2^45 / 10^4),
+// each half spread over four lanes and divided by 1000, 100, 10 and 1 at once (multiplications
+// by reciprocals that are exact below 10^4), then each lane less ten times its left neighbour.
+__m128i eightDigitLanes(std::uint32_t value) {
+    const __m128i div10000 = _mm_set1_epi32(int(0xd1b71759));
+    const __m128i tenThousand = _mm_set1_epi32(10000);
+    const __m128i divPowers =
+        _mm_setr_epi16(8389, 5243, 13108, short(32768), 8389, 5243, 13108, short(32768));
+    const __m128i shiftPowers = _mm_setr_epi16(1 << 7, 1 << 11, 1 << 13, short(1 << 15), 1 << 7,
+                                               1 << 11, 1 << 13, short(1 << 15));
+    const __m128i ten = _mm_set1_epi16(10);
+    const __m128i abcdefgh = _mm_cvtsi32_si128(int(value));
+    const __m128i abcd = _mm_srli_epi64(_mm_mul_epu32(abcdefgh, div10000), 45);
+    const __m128i efgh = _mm_sub_epi32(abcdefgh, _mm_mul_epu32(abcd, tenThousand));
+    const __m128i v1 = _mm_unpacklo_epi16(abcd, efgh);
+    const __m128i v1a = _mm_slli_epi64(v1, 2);
+    const __m128i v2a = _mm_unpacklo_epi16(v1a, v1a);
+    const __m128i v2 = _mm_unpacklo_epi32(v2a, v2a);
+    const __m128i v3 = _mm_mulhi_epu16(v2, divPowers);
+    const __m128i v4 = _mm_mulhi_epu16(v3, shiftPowers);
+    const __m128i v5 = _mm_mullo_epi16(v4, ten);
+    const __m128i v6 = _mm_slli_epi64(v5, 16);
+    return _mm_sub_epi16(v4, v6);
 }
+
+#endif
 
 }  // namespace
 
 char* writeNumber17(char* out, double value) {
+#if !defined(__SSE2__)
+    return writeSlowly(out, value);  // the digits below are made in SSE2 registers
+#else
     // value = m 2^-shift exactly. Most numbers of a curve, from 1e-6 to 1e16 and not whole
     // numbers above 2^53, are scaled by 10^k into 17 digits with one 128-bit product and a
     // shift.
@@ -139,41 +178,44 @@ char* writeNumber17(char* out, double value) {
             break;
         }
     }
-    // The 17 digits: the first, then sixteen in a 128-bit word, the first of them in its
-    // lowest byte (the order in memory).
-    const std::uint64_t rest = n % 10000000000000000ULL;
-    const std::uint64_t high = eightDigits(std::uint32_t(rest / 100000000));
-    const std::uint64_t low = eightDigits(std::uint32_t(rest % 100000000));
-    const char first = char('0' + n / 10000000000000000ULL);
-    // The last digit kept (0 ... 16): trailing zeros are dropped. The last digits are the
-    // word's most significant bytes.
-    int last = 0;
-    if (low != 0) {
-        last = 16 - std::countl_zero(low) / 8;
-    } else if (high != 0) {
-        last = 8 - std::countl_zero(high) / 8;
-    }
-    constexpr std::uint64_t zeros = 0x3030303030303030ULL;
-    const Wide sixteen = (Wide(low | zeros) << 64) | (high | zeros);
+    // The 17 digits: the first, then sixteen as the sixteen bytes of one register, in the
+    // order in which they are written.
+    const std::uint64_t upper = n / 100000000;
+    const auto low8 = std::uint32_t(n - upper * 100000000);
+    const auto firstDigit = std::uint32_t(upper / 100000000);
+    const auto high8 = std::uint32_t(upper - std::uint64_t(firstDigit) * 100000000);
+    const __m128i values = _mm_packus_epi16(eightDigitLanes(high8), eightDigitLanes(low8));
+    const char first = char('0' + firstDigit);
+    // The last digit kept (0 ... 16): trailing zeros are dropped.
+    const unsigned nonZero =
+        ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(values, _mm_setzero_si128()))) & 0xFFFFu;
+    const int last = nonZero == 0 ? 0 : 16 - std::countl_zero(nonZero) + 16;
+    const __m128i text = _mm_add_epi8(values, _mm_set1_epi8('0'));
     char* p = out;
     if (value < 0) {
         *p++ = '-';
     }
     // Every piece is stored whole at its place and nothing is read back.
-    const auto store = [](char* to, Wide word) { std::memcpy(to, &word, sizeof word); };
+    const auto store = [](char* to, __m128i bytes) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+    };
     const int exponent = digits - 1 - k;
     if (exponent >= 0 && exponent < digits) {
-        // The first exponent + 1 digits, a point, the rest: the point goes into the word
-        // after `exponent` of its bytes, the bytes above move up by one.
+        // The first exponent + 1 digits, a point, the rest: the digits after `exponent` of
+        // the sixteen move up by one byte to make room for the point.
         *p = first;
         if (last <= exponent) {
-            store(p + 1, sixteen);
+            store(p + 1, text);
             return p + exponent + 1;
         }
-        const int below = 8 * exponent;  // bits of the digits before the point
-        const Wide kept = below == 0 ? Wide(0) : sixteen & ((Wide(1) << below) - 1);
-        store(p + 1, kept | (Wide('.') << below) | ((sixteen - kept) << 8));
-        p[17] = char(sixteen >> 120);
+        const auto e = std::size_t(exponent);
+        const __m128i before =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(pointMasks.before[e].data()));
+        const __m128i point =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(pointMasks.point[e].data()));
+        store(p + 1, _mm_or_si128(_mm_or_si128(_mm_and_si128(before, text), point),
+                                  _mm_slli_si128(_mm_andnot_si128(before, text), 1)));
+        p[17] = char('0' + (_mm_extract_epi16(values, 7) >> 8));
         return p + last + 2;
     }
     if (exponent < 0 && exponent >= -4) {
@@ -181,13 +223,13 @@ char* writeNumber17(char* out, double value) {
         std::memcpy(p, "0.0000", 6);
         p += 1 - exponent;
         *p = first;
-        store(p + 1, sixteen);
+        store(p + 1, text);
         return p + last + 1;
     }
     *p++ = first;
     if (last > 0) {
         *p++ = '.';
-        store(p, sixteen);
+        store(p, text);
         p += last;
     }
     const int e = exponent < 0 ? -exponent : exponent;
@@ -199,6 +241,7 @@ char* writeNumber17(char* out, double value) {
     *p++ = char('0' + e / 10 % 10);  // at least two digits
     *p++ = char('0' + e % 10);
     return p;
+#endif
 }
 
 void appendNumber17(std::string& out, double value) {

@@ -38,7 +38,7 @@ char* writeSlowly(char* out, double value) {
 }
 
 // The 17 significant digits of m / 2^shift times 10^k, rounded to the nearest, ties to even.
-std::uint64_t scaled(std::uint64_t m, int shift, int k) {
+[[maybe_unused]] std::uint64_t scaled(std::uint64_t m, int shift, int k) {
     const Wide product = k <= 19 ? Wide(m) * std::uint64_t(powersOfTen[std::size_t(k)])
                                  : Wide(m) * powersOfTen[std::size_t(k)];
     if (shift == 0) {

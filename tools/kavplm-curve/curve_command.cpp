@@ -84,11 +84,27 @@ private:
     std::unique_ptr<char[]> bytes_;
 };
 
+// The four vectors of a wheel curve that the CSV shows, wherever they are kept.
+struct WheelRows {
+    const Vector& compressionVelocity;
+    const Vector& compressionForce;
+    const Vector& reboundVelocity;
+    const Vector& reboundForce;
+};
+
+WheelRows rowsOf(const WheelCurve& w) {
+    return {w.compression_velocity, w.compression_force, w.rebound_velocity, w.rebound_force};
+}
+
+WheelRows rowsOf(const CurveRecord& r) {
+    return {r.compression_velocity, r.compression_force, r.rebound_velocity, r.rebound_force};
+}
+
 // The CSV rows of a record (with a damping-ratio column when `ratios` is given), each after
 // `prefix`, written into `piece` and handed to `flush` (their start and size) whenever about
 // a piece has gathered. The numbers are written straight into the piece.
 template <typename Flush>
-void csvRows(const CurveRecord& record, const SampleRatios* ratios, const std::string& prefix,
+void csvRows(const WheelRows& record, const SampleRatios* ratios, const std::string& prefix,
              CsvPiece& piece, Flush flush) {
     const std::size_t longestRow = prefix.size() + 12 + 3 * (longestNumber17 + 1) + 1;
     const std::size_t chunk = std::min(piece.chunk(), piece.room() - longestRow);
@@ -117,9 +133,9 @@ void csvRows(const CurveRecord& record, const SampleRatios* ratios, const std::s
             *p++ = '\n';
         }
     };
-    branch("compression", record.compression_velocity, record.compression_force,
+    branch("compression", record.compressionVelocity, record.compressionForce,
            ratios ? &ratios->compression : nullptr);
-    branch("rebound", record.rebound_velocity, record.rebound_force,
+    branch("rebound", record.reboundVelocity, record.reboundForce,
            ratios ? &ratios->rebound : nullptr);
     if (p != start) {
         flush(start, std::size_t(p - start));
@@ -128,7 +144,7 @@ void csvRows(const CurveRecord& record, const SampleRatios* ratios, const std::s
 
 // The header line and the rows of a record.
 template <typename Flush>
-void csvChunks(const CurveRecord& record, const SampleRatios* ratios, std::size_t chunk,
+void csvChunks(const WheelRows& record, const SampleRatios* ratios, std::size_t chunk,
                Flush flush) {
     const std::string_view header =
         ratios ? "branch,velocity,force,damping_ratio\n" : "branch,velocity,force\n";
@@ -341,28 +357,50 @@ std::string usage() {
 
 std::string curveCsv(const CurveRecord& record, const SampleRatios* ratios) {
     std::string out;
-    csvChunks(record, ratios, csvChunk,
+    csvChunks(rowsOf(record), ratios, csvChunk,
               [&](const char* piece, std::size_t size) { out.append(piece, size); });
     return out;
 }
 
-void writeCurveCsv(const CurveRecord& record, std::ostream& out, const SampleRatios* ratios) {
-    csvChunks(record, ratios, csvChunk, [&](const char* piece, std::size_t size) {
+namespace {
+
+void writeWheelCsv(const WheelRows& wheel, std::ostream& out, const SampleRatios* ratios) {
+    csvChunks(wheel, ratios, csvChunk, [&](const char* piece, std::size_t size) {
         out.write(piece, std::streamsize(size));
     });
     out.flush();
 }
 
-CurveRecord curveRecord(const Options& o) {
+// The set-up of `options` and what its curve needs of the working folder: the main window's
+// item lists, the cells of the valving matrix that it uses and the bleed data.
+struct CurveInputs {
+    DamperSetup setup;
+    ValvingMatrix matrix;
+    BleedData bleedData;
+};
+
+CurveInputs curveInputs(const Options& o) {
     const SetupPopupItems items =
         SetupPopupItems::load(o.workdir / SetupPopupItems::layoutFileName());
-    const DamperSetup setup = readDamperSetup(o.setupFile, items);
+    CurveInputs in{readDamperSetup(o.setupFile, items), {}, {}};
     // One curve needs one cell of each table of the valving matrix.
-    const ValvingCells cells{setup.compressionValve.position, setup.compressionSpring.position,
-                             setup.reboundValve.position, setup.reboundSpring.position};
-    const ValvingMatrix matrix = loadValvingCells(o.workdir / ValvingMatrix::fileName, cells);
-    const BleedData bleedData = loadBleedData(o.workdir / BleedData::fileName);
-    return synthesizeCurve(matrix, bleedData, setup, 1, UnitFactors::of(o.siUnits));
+    const DamperSetup& s = in.setup;
+    const ValvingCells cells{s.compressionValve.position, s.compressionSpring.position,
+                             s.reboundValve.position, s.reboundSpring.position};
+    in.matrix = loadValvingCells(o.workdir / ValvingMatrix::fileName, cells);
+    in.bleedData = loadBleedData(o.workdir / BleedData::fileName);
+    return in;
+}
+
+}  // namespace
+
+void writeCurveCsv(const CurveRecord& record, std::ostream& out, const SampleRatios* ratios) {
+    writeWheelCsv(rowsOf(record), out, ratios);
+}
+
+CurveRecord curveRecord(const Options& o) {
+    const CurveInputs in = curveInputs(o);
+    return synthesizeCurve(in.matrix, in.bleedData, in.setup, 1, UnitFactors::of(o.siUnits));
 }
 
 std::string curveOutput(const Options& o) {
@@ -417,10 +455,10 @@ int writeSeveral(const Options& o, std::ostream& out, std::ostream& err) {
     int status = exitOk;
     bool printed = false;
     for (std::size_t i = 0; i < setups.size(); ++i) {
-        std::optional<CurveRecord> record;
+        std::optional<WheelCurve> record;
         if (setups[i]) {
             try {
-                record = synthesizeCurve(matrix, bleedData, *setups[i], 1, units);
+                record = synthesizeWheelCurve(matrix, bleedData, *setups[i], units);
             } catch (const std::exception& e) {
                 failures[i] = leftOutLine(o.setupFiles[i], e);
             }
@@ -435,7 +473,7 @@ int writeSeveral(const Options& o, std::ostream& out, std::ostream& err) {
             out << "setup,branch,velocity,force\n";
             printed = true;
         }
-        csvRows(*record, nullptr, prefixes[i], piece, write);
+        csvRows(rowsOf(*record), nullptr, prefixes[i], piece, write);
     }
     out.flush();
     return status;
@@ -465,7 +503,11 @@ int writeOutput(const Options& o, std::ostream& out, std::ostream& err) {
         const SampleRatios ratios = curveRatios(o, record);
         writeCurveCsv(record, out, &ratios);
     } else {
-        writeCurveCsv(curveRecord(o), out);
+        // Of the record only the wheel curve is printed: only that is made.
+        const CurveInputs in = curveInputs(o);
+        const WheelCurve wheel =
+            synthesizeWheelCurve(in.matrix, in.bleedData, in.setup, UnitFactors::of(o.siUnits));
+        writeWheelCsv(rowsOf(wheel), out, nullptr);
     }
     return exitOk;
 }

@@ -131,13 +131,17 @@ void sortPoints(Vector& x, Vector& y) {
 // conditions. The widths and differences are worked out where they are needed rather than
 // kept, and the system's right-hand side turns into the slopes in place: a spline through
 // thousands of points needs two vectors of memory.
-Vector notAKnotSlopes(const Vector& x, const Vector& y) {
+// `diag` is memory the caller lends for the system's diagonal (n - 2 numbers); what it holds
+// afterwards is of no use.
+Vector notAKnotSlopes(const Vector& x, const Vector& y, Vector& diag) {
     const std::size_t n = x.size();
     const auto h = [&](std::size_t j) { return x[j + 1] - x[j]; };
     const auto del = [&](std::size_t j) { return (y[j + 1] - y[j]) / h(j); };
     const std::size_t inner = n - 2;  // unknowns s[1] ... s[n-2], row r for knot r + 1
     // The rows: sub[r] = h[r + 1], sup[r] = h[r] (the first row has no sub, the last no sup).
-    Vector diag(inner);
+    if (diag.size() < inner) {
+        diag.resize(inner);
+    }
     Vector s(n);  // s[r + 1] holds row r's right-hand side until it is solved
     for (std::size_t j = 1; j + 1 < n; ++j) {
         const double left = h(j - 1);
@@ -238,7 +242,8 @@ Spline::Spline(Vector x, Vector y) {
         below_ = pieces_.front();
         above_ = {x[n - 1], y[n - 1], s[n - 1], c, 0.0};
     } else {
-        const Vector s = notAKnotSlopes(x, y);
+        Vector diag;
+        const Vector s = notAKnotSlopes(x, y, diag);
         for (std::size_t i = 0; i + 1 < n; ++i) {
             pieces_.push_back(piece(x, y, s, i));
         }
@@ -263,13 +268,15 @@ Vector Spline::values(const Vector& x, const Vector& y, const Vector& xs) {
         return Spline(x, y)(xs);  // few or unsorted points: the spline made whole
     }
     checkRepeats(x);
-    const Vector s = notAKnotSlopes(x, y);
+    // The values' memory holds the system's diagonal until the slopes are known.
+    Vector out(xs.size());
+    const Vector s = notAKnotSlopes(x, y, out);
+    out.resize(xs.size());
     const std::size_t n = x.size();
     const std::size_t lastPiece = n - 2;
     // As operator()(xs) walks the pieces, each piece made when a point first falls in it.
     const Cubic below = belowFirst(x, y, s);
     const Cubic above = aboveLast(x, y, s);
-    Vector out(xs.size());
     std::size_t i = 0;
     Cubic current = piece(x, y, s, 0);
     std::size_t currentPiece = 0;

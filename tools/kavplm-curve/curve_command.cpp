@@ -514,6 +514,15 @@ int writeOutput(const Options& o, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
+bool computesOneCurve(const std::vector<std::string>& args) {
+    try {
+        const Options o = parseArguments(args);
+        return !o.help && !o.match();
+    } catch (const UsageError&) {
+        return false;
+    }
+}
+
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Options options;
     try {

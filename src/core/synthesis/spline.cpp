@@ -143,11 +143,16 @@ Vector notAKnotSlopes(const Vector& x, const Vector& y, Vector& diag) {
         diag.resize(inner);
     }
     Vector s(n);  // s[r + 1] holds row r's right-hand side until it is solved
+    // Each width and difference is worked out once and handed on to the next row.
+    double left = h(0);
+    double delLeft = del(0);
     for (std::size_t j = 1; j + 1 < n; ++j) {
-        const double left = h(j - 1);
         const double right = h(j);
+        const double delRight = (y[j + 1] - y[j]) / right;
         diag[j - 1] = 2.0 * (left + right);
-        s[j] = 3.0 * (right * del(j - 1) + left * del(j));
+        s[j] = 3.0 * (right * delLeft + left * delRight);
+        left = right;
+        delLeft = delRight;
     }
     const double h0 = h(0), h1 = h(1), del0 = del(0), del1 = del(1);
     const double first = h0 + h1;

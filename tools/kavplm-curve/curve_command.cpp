@@ -4,10 +4,10 @@
 #include <array>
 #include <charconv>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <ostream>
-#include <system_error>
-#include <thread>
+#include <string_view>
 
 #include "core/error.h"
 #include "core/formats/export_block.h"
@@ -26,9 +26,11 @@ namespace {
 
 constexpr const char* program = "kavplm-curve";
 
-// Written in pieces of 64 KB: the CSV of a curve is a few hundred KB, and memory touched for
-// the first time is a good part of the cost of a short process.
-constexpr std::size_t csvChunk = 65536;
+// Written in pieces of 16 KB: the CSV of a curve is a few hundred KB, and memory touched for
+// the first time is a good part of the cost of a short process (about 2 us a page, the cost
+// of 60 numbers written). A piece this size fits in the memory the curve's computation gave
+// back, so writing it touches no new page.
+constexpr std::size_t csvChunk = 16384;
 
 // "--name VALUE" or "--name=VALUE": the value, moving `i` past it.
 std::string optionValue(const std::vector<std::string>& args, std::size_t& i,
@@ -64,45 +66,91 @@ bool unitsOption(const std::string& value) {
     throw UsageError{"--units takes us or si, not '" + value + "'"};
 }
 
-// The CSV rows of a record (with a damping-ratio column when `ratios` is given), each after
-// `prefix`, gathered in `out` and handed to `flush` whenever `chunk` bytes have gathered.
-template <typename Flush>
-void csvRows(const CurveRecord& record, const SampleRatios* ratios, const std::string& prefix,
-             std::string& out, std::size_t chunk, Flush flush) {
-    const auto branch = [&](const char* name, const Vector& velocity, const Vector& force,
-                            const std::vector<std::optional<double>>* ratio) {
-        for (std::size_t i = 0; i < velocity.size() && i < force.size(); ++i) {
-            out += prefix;
-            out += name;
-            out += ',';
-            appendNumber(out, velocity[i]);
-            out += ',';
-            appendNumber(out, force[i]);
-            if (ratio != nullptr) {
-                out += ',';
-                if (i < ratio->size() && (*ratio)[i]) {
-                    appendNumber(out, *(*ratio)[i]);
-                }
-            }
-            out += '\n';
-            if (out.size() >= chunk) {
-                flush(out);
-            }
-        }
-    };
-    branch("compression", record.compression_velocity, record.compression_force,
-           ratios ? &ratios->compression : nullptr);
-    branch("rebound", record.rebound_velocity, record.rebound_force,
-           ratios ? &ratios->rebound : nullptr);
+// Memory for the pieces of CSV text: a piece of about `chunk` bytes and room for one more row
+// of the longest kind (after a prefix of `prefixRoom` bytes), reused for every curve.
+class CsvPiece {
+public:
+    CsvPiece(std::size_t chunk, std::size_t prefixRoom)
+        : chunk_(chunk),
+          room_(chunk + prefixRoom + 12 + 3 * (longestNumber17 + 1) + 1),
+          bytes_(std::make_unique_for_overwrite<char[]>(room_)) {}
+    std::size_t chunk() const { return chunk_; }
+    std::size_t room() const { return room_; }
+    char* data() const { return bytes_.get(); }
+
+private:
+    std::size_t chunk_;
+    std::size_t room_;
+    std::unique_ptr<char[]> bytes_;
+};
+
+// The four vectors of a wheel curve that the CSV shows, wherever they are kept.
+struct WheelRows {
+    const Vector& compressionVelocity;
+    const Vector& compressionForce;
+    const Vector& reboundVelocity;
+    const Vector& reboundForce;
+};
+
+WheelRows rowsOf(const WheelCurve& w) {
+    return {w.compression_velocity, w.compression_force, w.rebound_velocity, w.rebound_force};
 }
 
-// The header line and the rows of a record, then `flush` of what is left.
+WheelRows rowsOf(const CurveRecord& r) {
+    return {r.compression_velocity, r.compression_force, r.rebound_velocity, r.rebound_force};
+}
+
+// The CSV rows of a record (with a damping-ratio column when `ratios` is given), each after
+// `prefix`, written into `piece` and handed to `flush` (their start and size) whenever about
+// a piece has gathered. The numbers are written straight into the piece.
 template <typename Flush>
-void csvChunks(const CurveRecord& record, const SampleRatios* ratios, std::string& out,
-               std::size_t chunk, Flush flush) {
-    out += ratios ? "branch,velocity,force,damping_ratio\n" : "branch,velocity,force\n";
-    csvRows(record, ratios, std::string(), out, chunk, flush);
-    flush(out);
+void csvRows(const WheelRows& record, const SampleRatios* ratios, const std::string& prefix,
+             CsvPiece& piece, Flush flush) {
+    const std::size_t longestRow = prefix.size() + 12 + 3 * (longestNumber17 + 1) + 1;
+    const std::size_t chunk = std::min(piece.chunk(), piece.room() - longestRow);
+    char* const start = piece.data();
+    char* p = start;
+    const auto branch = [&](std::string_view name, const Vector& velocity, const Vector& force,
+                            const std::vector<std::optional<double>>* ratio) {
+        const std::size_t rows = std::min(velocity.size(), force.size());
+        for (std::size_t i = 0; i < rows; ++i) {
+            if (std::size_t(p - start) >= chunk) {
+                flush(start, std::size_t(p - start));
+                p = start;
+            }
+            p = std::copy(prefix.begin(), prefix.end(), p);
+            p = std::copy(name.begin(), name.end(), p);
+            *p++ = ',';
+            p = writeNumber17(p, velocity[i]);
+            *p++ = ',';
+            p = writeNumber17(p, force[i]);
+            if (ratio != nullptr) {
+                *p++ = ',';
+                if (i < ratio->size() && (*ratio)[i]) {
+                    p = writeNumber17(p, *(*ratio)[i]);
+                }
+            }
+            *p++ = '\n';
+        }
+    };
+    branch("compression", record.compressionVelocity, record.compressionForce,
+           ratios ? &ratios->compression : nullptr);
+    branch("rebound", record.reboundVelocity, record.reboundForce,
+           ratios ? &ratios->rebound : nullptr);
+    if (p != start) {
+        flush(start, std::size_t(p - start));
+    }
+}
+
+// The header line and the rows of a record.
+template <typename Flush>
+void csvChunks(const WheelRows& record, const SampleRatios* ratios, std::size_t chunk,
+               Flush flush) {
+    const std::string_view header =
+        ratios ? "branch,velocity,force,damping_ratio\n" : "branch,velocity,force\n";
+    flush(header.data(), header.size());
+    CsvPiece piece(chunk, 0);
+    csvRows(record, ratios, std::string(), piece, flush);
 }
 
 std::size_t topOption(const std::string& value) {
@@ -309,31 +357,50 @@ std::string usage() {
 
 std::string curveCsv(const CurveRecord& record, const SampleRatios* ratios) {
     std::string out;
-    out.reserve(32 + 48 * (record.compression_velocity.size() + record.rebound_velocity.size()));
-    csvChunks(record, ratios, out, std::string::npos, [](const std::string&) {});
+    csvChunks(rowsOf(record), ratios, csvChunk,
+              [&](const char* piece, std::size_t size) { out.append(piece, size); });
     return out;
 }
 
-void writeCurveCsv(const CurveRecord& record, std::ostream& out, const SampleRatios* ratios) {
-    std::string text;
-    text.reserve(csvChunk + 128);
-    csvChunks(record, ratios, text, csvChunk, [&](std::string& piece) {
-        out.write(piece.data(), std::streamsize(piece.size()));
-        piece.clear();
+namespace {
+
+void writeWheelCsv(const WheelRows& wheel, std::ostream& out, const SampleRatios* ratios) {
+    csvChunks(wheel, ratios, csvChunk, [&](const char* piece, std::size_t size) {
+        out.write(piece, std::streamsize(size));
     });
     out.flush();
 }
 
-CurveRecord curveRecord(const Options& o) {
+// The set-up of `options` and what its curve needs of the working folder: the main window's
+// item lists, the cells of the valving matrix that it uses and the bleed data.
+struct CurveInputs {
+    DamperSetup setup;
+    ValvingMatrix matrix;
+    BleedData bleedData;
+};
+
+CurveInputs curveInputs(const Options& o) {
     const SetupPopupItems items =
         SetupPopupItems::load(o.workdir / SetupPopupItems::layoutFileName());
-    const DamperSetup setup = readDamperSetup(o.setupFile, items);
+    CurveInputs in{readDamperSetup(o.setupFile, items), {}, {}};
     // One curve needs one cell of each table of the valving matrix.
-    const ValvingCells cells{setup.compressionValve.position, setup.compressionSpring.position,
-                             setup.reboundValve.position, setup.reboundSpring.position};
-    const ValvingMatrix matrix = loadValvingCells(o.workdir / ValvingMatrix::fileName, cells);
-    const BleedData bleedData = loadBleedData(o.workdir / BleedData::fileName);
-    return synthesizeCurve(matrix, bleedData, setup, 1, UnitFactors::of(o.siUnits));
+    const DamperSetup& s = in.setup;
+    const ValvingCells cells{s.compressionValve.position, s.compressionSpring.position,
+                             s.reboundValve.position, s.reboundSpring.position};
+    in.matrix = loadValvingCells(o.workdir / ValvingMatrix::fileName, cells);
+    in.bleedData = loadBleedData(o.workdir / BleedData::fileName);
+    return in;
+}
+
+}  // namespace
+
+void writeCurveCsv(const CurveRecord& record, std::ostream& out, const SampleRatios* ratios) {
+    writeWheelCsv(rowsOf(record), out, ratios);
+}
+
+CurveRecord curveRecord(const Options& o) {
+    const CurveInputs in = curveInputs(o);
+    return synthesizeCurve(in.matrix, in.bleedData, in.setup, 1, UnitFactors::of(o.siUnits));
 }
 
 std::string curveOutput(const Options& o) {
@@ -371,55 +438,42 @@ int writeSeveral(const Options& o, std::ostream& out, std::ostream& err) {
     const BleedData bleedData =
         anySetup ? loadBleedData(o.workdir / BleedData::fileName) : BleedData();
     const UnitFactors units = UnitFactors::of(o.siUnits);
-    // The curves of a few set-ups are computed and formatted side by side, one per
-    // processor, then written in the order given; so the memory held stays that of a few
-    // curves however many set-ups there are.
-    const std::size_t side = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
-    std::vector<std::string> rows(side);
-    const auto compute = [&](std::size_t i, std::string& text) {
-        text.clear();
-        if (!setups[i]) {
-            return;
-        }
-        try {
-            const CurveRecord record = synthesizeCurve(matrix, bleedData, *setups[i], 1, units);
-            std::string prefix;
-            appendField(prefix, o.setupFiles[i].string());
-            prefix += ',';
-            csvRows(record, nullptr, prefix, text, std::string::npos, [](std::string&) {});
-        } catch (const std::exception& e) {  // on a helper thread: nothing may escape
-            failures[i] = leftOutLine(o.setupFiles[i], e);
-        }
+    // One set-up after the other, in the order given: each curve computed whole, then its rows
+    // written through one piece of memory, so that every further set-up costs its synthesis
+    // and its numbers and nothing more (the memory of one curve, used again and again).
+    std::size_t longestPrefix = 0;
+    std::vector<std::string> prefixes(setups.size());
+    for (std::size_t i = 0; i < setups.size(); ++i) {
+        appendField(prefixes[i], o.setupFiles[i].string());
+        prefixes[i] += ',';
+        longestPrefix = std::max(longestPrefix, prefixes[i].size());
+    }
+    CsvPiece piece(csvChunk, longestPrefix);
+    const auto write = [&](const char* text, std::size_t size) {
+        out.write(text, std::streamsize(size));
     };
     int status = exitOk;
     bool printed = false;
-    for (std::size_t first = 0; first < setups.size(); first += side) {
-        const std::size_t count = std::min(side, setups.size() - first);
-        std::vector<std::thread> helpers;
-        for (std::size_t j = 1; j < count; ++j) {
+    for (std::size_t i = 0; i < setups.size(); ++i) {
+        std::optional<WheelCurve> record;
+        if (setups[i]) {
             try {
-                helpers.emplace_back([&, j] { compute(first + j, rows[j]); });
-            } catch (const std::system_error&) {  // no thread to be had: computed here
-                compute(first + j, rows[j]);
+                record = synthesizeWheelCurve(matrix, bleedData, *setups[i], units);
+            } catch (const std::exception& e) {
+                failures[i] = leftOutLine(o.setupFiles[i], e);
             }
         }
-        compute(first, rows[0]);
-        for (std::thread& t : helpers) {
-            t.join();
+        if (!record) {
+            out.flush();
+            err << program << ": " << failures[i];
+            status = exitFailure;
+            continue;
         }
-        for (std::size_t j = 0; j < count; ++j) {
-            if (!failures[first + j].empty()) {
-                out.flush();
-                err << program << ": " << failures[first + j];
-                status = exitFailure;
-                continue;
-            }
-            if (!printed) {
-                out << "setup,branch,velocity,force\n";
-                printed = true;
-            }
-            out.write(rows[j].data(), std::streamsize(rows[j].size()));
+        if (!printed) {
+            out << "setup,branch,velocity,force\n";
+            printed = true;
         }
+        csvRows(rowsOf(*record), nullptr, prefixes[i], piece, write);
     }
     out.flush();
     return status;
@@ -449,12 +503,25 @@ int writeOutput(const Options& o, std::ostream& out, std::ostream& err) {
         const SampleRatios ratios = curveRatios(o, record);
         writeCurveCsv(record, out, &ratios);
     } else {
-        writeCurveCsv(curveRecord(o), out);
+        // Of the record only the wheel curve is printed: only that is made.
+        const CurveInputs in = curveInputs(o);
+        const WheelCurve wheel =
+            synthesizeWheelCurve(in.matrix, in.bleedData, in.setup, UnitFactors::of(o.siUnits));
+        writeWheelCsv(rowsOf(wheel), out, nullptr);
     }
     return exitOk;
 }
 
 }  // namespace
+
+bool computesOneCurve(const std::vector<std::string>& args) {
+    try {
+        const Options o = parseArguments(args);
+        return !o.help && !o.match();
+    } catch (const UsageError&) {
+        return false;
+    }
+}
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Options options;

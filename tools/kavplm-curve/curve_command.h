@@ -97,6 +97,10 @@ CurveRecord curveRecord(const Options& options);
 // Throws kav::Error naming the file, field or value that is wrong.
 std::string curveOutput(const Options& options);
 
+// Whether `args` ask for the curve of one or more set-ups (not the usage, not a search): a
+// run that will take about the memory of a curve.
+bool computesOneCurve(const std::vector<std::string>& args);
+
 // The whole command: parses `args`, computes, writes the result to `out` (nothing when it
 // fails) and the reason of a failure to `err`. Returns the exit status.
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -2,7 +2,11 @@
 
 #include <malloc.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
 
 #include <iostream>
 #include <string>
@@ -20,6 +24,35 @@ extern "C" void fileCutShort(int) {
         "kavplm-curve: a file was cut short by another program while it was read.\n";
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, message, sizeof message - 1);
     ::_exit(1);
+}
+
+// The heap that one curve takes (its working vectors, the records read and the pieces of
+// text): the heap's high-water mark for the sample data's curves, measured by page faults.
+constexpr std::size_t heapForOneCurve = std::size_t{320} << 10;
+
+// Makes the pages of that heap present in one system call before they are used: each page a
+// fresh process touches costs a fault (about 2 us here) where the call takes a little over
+// half of that. The block is given back at once and stays in the heap, which is never
+// shrunk, so the curve's vectors are cut from it. Without the call (older systems) nothing
+// changes.
+void prepareHeapForOneCurve() {
+#if defined(MADV_POPULATE_WRITE)
+    const int populateWrite = MADV_POPULATE_WRITE;
+#else
+    const int populateWrite = 23;
+#endif
+    const std::size_t size = heapForOneCurve;
+    void* block = std::malloc(size);
+    if (block == nullptr) {
+        return;
+    }
+    const std::uintptr_t page = 4096;
+    const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(block) + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(block) + size) & ~(page - 1);
+    if (end > start) {
+        ::madvise(reinterpret_cast<void*>(start), end - start, populateWrite);
+    }
+    std::free(block);
 }
 
 }  // namespace
@@ -41,5 +74,8 @@ int main(int argc, char** argv) {
 
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (kav::curvecmd::computesOneCurve(args)) {
+        prepareHeapForOneCurve();
+    }
     return kav::curvecmd::run(args, std::cout, std::cerr);
 }

@@ -14,12 +14,9 @@ namespace kav {
 
 namespace {
 
-Vector vectorOf(const mat::Value& data, const std::string& where) {
-    if (!data.isVector()) {
-        throw Error(describeDataVariable(where) + " should be a vector of numbers, but it is a " +
-                    data.summary() + ".");
-    }
-    return data.numbers();
+[[noreturn]] void notAVector(const mat::Value& data, const std::string& where) {
+    throw Error(describeDataVariable(where) + " should be a vector of numbers, but it is a " +
+                data.summary() + ".");
 }
 
 }  // namespace
@@ -35,9 +32,13 @@ RecordVectors recordVectorsFromMat(const mat::Value& value, const std::string& w
                     " should be a 1xN or Nx1 record array, but it is a " + value.summary() + ".");
     }
     std::vector<Vector> records;
+    records.reserve(value.numel());
     for (std::size_t i = 0; i < value.numel(); ++i) {
-        const std::string where = what + "(" + std::to_string(i + 1) + ").data";
-        records.push_back(vectorOf(value.field("data", i), where));
+        const mat::Value& data = value.field("data", i);
+        if (!data.isVector()) {
+            notAVector(data, what + "(" + std::to_string(i + 1) + ").data");
+        }
+        records.push_back(data.numbers());
     }
     return RecordVectors(what, std::move(records));
 }

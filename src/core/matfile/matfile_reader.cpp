@@ -104,8 +104,18 @@ struct Damaged {
     std::string reason;
 };
 
+// Throws Damaged: kept out of the walk's way, which checks every element of a large file and
+// almost never finds one damaged.
+[[noreturn, gnu::cold, gnu::noinline]] void damaged(const char* reason) {
+    throw Damaged{reason};
+}
+
 // The values of the file would need more memory than the budget allows.
 struct OverBudget {};
+
+[[noreturn, gnu::cold, gnu::noinline]] void overBudget() {
+    throw OverBudget{};
+}
 
 // What the values built from one file may cost, in bytes: every number (8 bytes), every
 // character (2 bytes), every array and container (a Value and its dimensions) and every field
@@ -117,16 +127,18 @@ public:
     explicit Budget(std::uint64_t bytes) : left_(bytes) {}
     void charge(std::uint64_t bytes) {
         if (bytes > left_) {
-            throw OverBudget{};
+            overBudget();
         }
         left_ -= bytes;
     }
-    // `count` items of `each` bytes, without overflow.
+    // `count` items of `each` bytes, without overflow: a product beyond 64 bits is beyond
+    // any budget.
     void charge(std::uint64_t count, std::uint64_t each) {
-        if (each != 0 && count > left_ / each) {
-            throw OverBudget{};
+        std::uint64_t bytes = 0;
+        if (__builtin_mul_overflow(count, each, &bytes)) {
+            overBudget();
         }
-        charge(count * each);
+        charge(bytes);
     }
 
 private:
@@ -142,6 +154,11 @@ struct Tag {
     std::size_t data = 0;    // where the data start
     std::size_t next = 0;    // where the next element starts
 };
+
+[[noreturn, gnu::cold, gnu::noinline]] void claimsTooMuch(std::uint64_t size, std::size_t left) {
+    throw Damaged{"an element claims " + std::to_string(size) + " bytes where only " +
+                  std::to_string(left) + " are left"};
+}
 
 // A number of type T stored at `p`, its bytes reversed when the file's byte order is not
 // this computer's.
@@ -179,20 +196,19 @@ public:
     // bytes of data into the tag itself.
     Tag tag(std::size_t offset, std::size_t end) const {
         if (end < offset || end - offset < 8) {
-            throw Damaged{"an element is cut short"};
+            damaged("an element is cut short");
         }
         const std::uint32_t first = word(offset);
         if ((first >> 16) != 0) {
             const std::uint64_t size = first >> 16;
             if (size > 4) {
-                throw Damaged{"a small element claims more than four bytes"};
+                damaged("a small element claims more than four bytes");
             }
             return {first & 0xFFFF, size, offset + 4, offset + 8};
         }
         const std::uint64_t size = word(offset + 4);
         if (size > end - offset - 8) {
-            throw Damaged{"an element claims " + std::to_string(size) + " bytes where only " +
-                          std::to_string(end - offset - 8) + " are left"};
+            claimsTooMuch(size, end - offset - 8);
         }
         const std::uint64_t padded = (size + 7) / 8 * 8;
         const std::size_t next =
@@ -286,7 +302,7 @@ std::vector<double> convert(const Bytes& b, const Tag& data, std::size_t count) 
         case miUINT64:
             return convertEach<Target, std::uint64_t>(b, data.data, count);
         default:
-            throw Damaged{"its numbers are stored in an unknown type"};
+            damaged("its numbers are stored in an unknown type");
     }
 }
 
@@ -374,19 +390,20 @@ struct ArrayHeader {
 // and further dimension is charged to the budget.
 std::size_t elementCount(const Bytes& b, const Tag& dims) {
     if (dims.type != miINT32 || dims.size % 4 != 0 || dims.size < 8) {
-        throw Damaged{"an array has no valid dimensions"};
+        damaged("an array has no valid dimensions");
     }
     std::uint64_t n = 1;
     for (std::size_t at = dims.data; at < dims.data + dims.size; at += 4) {
         const auto d = static_cast<std::int32_t>(b.word(at));
         if (d < 0) {
-            throw Damaged{"an array has a negative dimension"};
+            damaged("an array has a negative dimension");
         }
         // No dimension can exceed the bytes there are: for an array with elements this holds
         // anyway, and an empty array (0 x 80 million) would make a list of its rows huge.
+        // n is at most 2^32 - 1 here and d below 2^31, so their product fits in 64 bits.
         if (static_cast<std::size_t>(d) > b.size() ||
-            (d != 0 && n > std::numeric_limits<std::uint32_t>::max() / static_cast<unsigned>(d))) {
-            throw Damaged{"an array has impossibly large dimensions"};
+            n * static_cast<std::uint64_t>(d) > std::numeric_limits<std::uint32_t>::max()) {
+            damaged("an array has impossibly large dimensions");
         }
         n *= static_cast<std::uint64_t>(d);
     }
@@ -410,7 +427,7 @@ std::vector<std::size_t> dimensions(const Bytes& b, const ArrayHeader& h) {
 ArrayHeader arrayHeader(const Bytes& b, std::size_t start, std::size_t end) {
     const Tag flags = b.tag(start, end);
     if (flags.type != miUINT32 || flags.size != 8) {
-        throw Damaged{"an array has no valid array flags"};
+        damaged("an array has no valid array flags");
     }
     const std::uint32_t flagWord = b.word(flags.data);
     ArrayHeader h;
@@ -421,7 +438,7 @@ ArrayHeader arrayHeader(const Bytes& b, std::size_t start, std::size_t end) {
     h.count = elementCount(b, h.dims);
     h.name = b.tag(h.dims.next, end);
     if (h.name.type != miINT8) {
-        throw Damaged{"an array has no valid name"};
+        damaged("an array has no valid name");
     }
     return h;
 }
@@ -440,12 +457,15 @@ struct Walk {
     Walk inner(bool buildIt) const { return {depth + 1, build && buildIt, nullptr}; }
 };
 
-// A value in the place of one that was checked but not built.
-Value notBuilt() {
-    return ValueAccess::other({}, {});
+// What the walk gives for an array: its value when the walk builds it, nothing when the array
+// is only checked (so that checking a large file that is mostly left out makes no values).
+using Built = std::optional<Value>;
+
+Built notBuilt() {
+    return std::nullopt;
 }
 
-Value readArray(const Bytes& b, std::size_t start, std::size_t end, const Walk& walk);
+Built readArray(const Bytes& b, std::size_t start, std::size_t end, const Walk& walk);
 
 // Whether the cell at linear index `index` is asked for; `rows` is the number of rows of a
 // cell table, 0 when the cell array has more than two dimensions (no cell is asked for).
@@ -460,26 +480,112 @@ bool cellWanted(const std::vector<CellSubscript>* cells, std::size_t rows, std::
     return std::find(cells->begin(), cells->end(), at) != cells->end();
 }
 
+// The type and end of the element whose tag is at `offset` and which must end by `end`, as
+// Bytes::tag reads them, or false where that would find it damaged.
+bool plainTag(const Bytes& b, std::size_t offset, std::size_t end, std::uint32_t& type,
+              std::uint64_t& size, std::size_t& next) {
+    if (end < offset || end - offset < 8) {
+        return false;
+    }
+    const std::uint32_t first = b.word(offset);
+    if ((first >> 16) != 0) {
+        size = first >> 16;
+        type = first & 0xFFFF;
+        next = offset + 8;
+        return size <= 4;
+    }
+    size = b.word(offset + 4);
+    if (size > end - offset - 8) {
+        return false;
+    }
+    type = first;
+    next = static_cast<std::size_t>(std::min<std::uint64_t>(offset + 8 + (size + 7) / 8 * 8, end));
+    return true;
+}
+
+// The valving matrix holds thousands of small records, each a real two-dimensional numeric
+// array: this checks one such array, whose content runs from `start` to `end`, as readArray
+// does when it does not build it, and charges the budget as readArray would. Anything else,
+// or anything that readArray would find damaged, gives false with nothing charged, and
+// readArray then walks it and names what is wrong.
+bool checkedPlainNumbers(const Bytes& b, std::size_t start, std::size_t end) {
+    if (end < start || end - start < 40) {
+        return false;
+    }
+    // Array flags: a full tag of type uint32 and 8 bytes, a numeric class, not complex.
+    if (b.word(start) != miUINT32 || b.word(start + 4) != 8) {
+        return false;
+    }
+    const std::uint32_t flagWord = b.word(start + 8);
+    if (!isNumeric(flagWord & 0xFF) || (flagWord & complexFlag) != 0) {
+        return false;
+    }
+    // Two dimensions in a full int32 tag, each within the bytes and their product within
+    // 32 bits, as elementCount demands.
+    if (b.word(start + 16) != miINT32 || b.word(start + 20) != 8) {
+        return false;
+    }
+    std::uint64_t count = 1;
+    for (const std::size_t at : {start + 24, start + 28}) {
+        const auto d = static_cast<std::int32_t>(b.word(at));
+        if (d < 0 || static_cast<std::size_t>(d) > b.size() ||
+            count * static_cast<std::uint64_t>(d) > std::numeric_limits<std::uint32_t>::max()) {
+            return false;
+        }
+        count *= static_cast<std::uint64_t>(d);
+    }
+    // The name, of type int8.
+    std::uint32_t type = 0;
+    std::uint64_t size = 0;
+    std::size_t at = 0;
+    if (!plainTag(b, start + 32, end, type, size, at) || type != miINT8) {
+        return false;
+    }
+    // The real part: every element in a known type; an empty array may leave it out.
+    if (count != 0 || at < end) {
+        std::size_t next = 0;
+        if (!plainTag(b, at, end, type, size, next)) {
+            return false;
+        }
+        const std::size_t bytesEach = typeSize(type);
+        if (bytesEach == 0 || (size >> std::countr_zero(bytesEach)) < count) {
+            return false;
+        }
+    }
+    b.budget().charge(count, sizeof(double));
+    return true;
+}
+
+constexpr std::size_t prefetchAhead = 1024;
+
 // The elements of a cell or struct: `count` arrays, one after the other from `at`, each cell
 // of a table `rows` high. Nothing is kept when the walk does not build.
 std::vector<Value> children(const Bytes& b, std::size_t at, std::size_t end, std::size_t count,
                             std::size_t rows, const Walk& walk) {
     if (count > (end - std::min(at, end)) / 8) {
-        throw Damaged{"a cell or struct array declares more elements than it holds"};
+        damaged("a cell or struct array declares more elements than it holds");
     }
     b.budget().charge(count, valueCost);
     std::vector<Value> out;
     out.reserve(walk.build ? count : 0);
     for (std::size_t i = 0; i < count; ++i) {
+        // The elements lie one after the other: the walk asks for the bytes ahead before it
+        // needs them, so that it does not wait for the memory at every element.
+        if (end - at > prefetchAhead) {
+            __builtin_prefetch(b.at(at + prefetchAhead));
+        }
         const Tag child = b.tag(at, end);
         if (child.type != miMATRIX) {
-            throw Damaged{"an element of a cell or struct array is not an array"};
+            damaged("an element of a cell or struct array is not an array");
         }
         const Walk inner = walk.inner(cellWanted(walk.cells, rows, i));
-        Value value = child.size == 0 ? (inner.build ? Value() : notBuilt())
-                                      : readArray(b, child.data, child.data + child.size, inner);
+        const std::size_t childEnd = child.data + static_cast<std::size_t>(child.size);
+        const bool checked = !inner.build && child.size != 0 && inner.depth <= maxDepth &&
+                             checkedPlainNumbers(b, child.data, childEnd);
+        Built value = child.size == 0 || checked ? (inner.build ? Built(Value()) : notBuilt())
+                                                 : readArray(b, child.data, childEnd, inner);
         if (walk.build) {
-            out.push_back(inner.build ? std::move(value) : ValueAccess::unread());
+            out.push_back(inner.build ? std::move(*value) : ValueAccess::unread());
         }
         at = child.next;
     }
@@ -488,21 +594,21 @@ std::vector<Value> children(const Bytes& b, std::size_t at, std::size_t end, std
 
 // Struct (and object) arrays: field name length, field names, then the fields of each
 // element in turn. `at` is where the field name length starts.
-Value structArray(const Bytes& b, const ArrayHeader& h, std::size_t at, std::size_t end,
+Built structArray(const Bytes& b, const ArrayHeader& h, std::size_t at, std::size_t end,
                   const Walk& walk) {
     const Tag length = b.tag(at, end);
     if (length.type != miINT32 || length.size != 4) {
-        throw Damaged{"a struct array has no field name length"};
+        damaged("a struct array has no field name length");
     }
     const std::uint32_t nameLength = b.word(length.data);
     const Tag names = b.tag(length.next, end);
     if (names.type != miINT8 || (names.size > 0 && nameLength == 0) ||
         (nameLength > 0 && names.size % nameLength != 0)) {
-        throw Damaged{"a struct array has damaged field names"};
+        damaged("a struct array has damaged field names");
     }
     const std::uint64_t fields = nameLength == 0 ? 0 : names.size / nameLength;
     if (fields != 0 && h.count > std::numeric_limits<std::uint32_t>::max() / fields) {
-        throw Damaged{"a struct array has impossibly many elements"};
+        damaged("a struct array has impossibly many elements");
     }
     b.budget().charge(fields, sizeof(std::string) + nameLength);
     std::vector<std::string> fieldNames;
@@ -523,10 +629,11 @@ Tag dataElement(const Bytes& b, std::size_t at, std::size_t end, std::size_t cou
     const Tag data = b.tag(at, end);
     const std::size_t size = typeSize(data.type);
     if (size == 0) {
-        throw Damaged{"an array's data are of an unknown type"};
+        damaged("an array's data are of an unknown type");
     }
-    if (data.size / size < count) {
-        throw Damaged{"an array holds fewer values than its dimensions say"};
+    // size is 1, 2, 4 or 8: the count of values the data hold is a shift away.
+    if ((data.size >> std::countr_zero(size)) < count) {
+        damaged("an array holds fewer values than its dimensions say");
     }
     return data;
 }
@@ -554,11 +661,11 @@ DataParts dataParts(const Bytes& b, const ArrayHeader& h, std::size_t end) {
 }
 
 // A kind of value that is kept but not used ("complex double", "sparse"), when it is built.
-Value otherKind(const Bytes& b, const ArrayHeader& h, const Walk& walk, const std::string& kind) {
+Built otherKind(const Bytes& b, const ArrayHeader& h, const Walk& walk, const std::string& kind) {
     return walk.build ? ValueAccess::other(dimensions(b, h), kind) : notBuilt();
 }
 
-Value numericArray(const Bytes& b, const ArrayHeader& h, std::size_t end, const Walk& walk) {
+Built numericArray(const Bytes& b, const ArrayHeader& h, std::size_t end, const Walk& walk) {
     const DataParts parts = dataParts(b, h, end);
     const NumericClass& c = numericClasses[h.arrayClass - mxDOUBLE];
     if (h.complex) {
@@ -574,7 +681,7 @@ Value numericArray(const Bytes& b, const ArrayHeader& h, std::size_t end, const 
                           std::move(numbers));
 }
 
-Value charArray(const Bytes& b, const ArrayHeader& h, std::size_t end, const Walk& walk) {
+Built charArray(const Bytes& b, const ArrayHeader& h, std::size_t end, const Walk& walk) {
     const DataParts parts = dataParts(b, h, end);
     if (h.complex) {
         return otherKind(b, h, walk, "complex char");
@@ -590,15 +697,15 @@ Value charArray(const Bytes& b, const ArrayHeader& h, std::size_t end, const Wal
 
 // Sparse arrays: row indices, column starts, the real values and, when complex, the imaginary
 // values, each an element that lies whole inside the array. They are kept as "sparse" only.
-Value sparseArray(const Bytes& b, const ArrayHeader& h, std::size_t end, const Walk& walk) {
+Built sparseArray(const Bytes& b, const ArrayHeader& h, std::size_t end, const Walk& walk) {
     std::size_t at = h.name.next;
     for (int part = 0; part < (h.complex ? 4 : 3); ++part) {
         if (at >= end) {
-            throw Damaged{"a sparse array is cut short"};
+            damaged("a sparse array is cut short");
         }
         const Tag t = b.tag(at, end);
         if (typeSize(t.type) == 0) {
-            throw Damaged{"a sparse array's data are of an unknown type"};
+            damaged("a sparse array's data are of an unknown type");
         }
         at = t.next;
     }
@@ -606,7 +713,7 @@ Value sparseArray(const Bytes& b, const ArrayHeader& h, std::size_t end, const W
 }
 
 // A cell array; `walk.cells` chooses which of its cells are built.
-Value cellArray(const Bytes& b, const ArrayHeader& h, std::size_t end, const Walk& walk) {
+Built cellArray(const Bytes& b, const ArrayHeader& h, std::size_t end, const Walk& walk) {
     const std::size_t rows =
         h.dims.size == 8 ? static_cast<std::size_t>(b.word(h.dims.data)) : std::size_t{0};
     std::vector<Value> cells = children(b, h.name.next, end, h.count, rows, walk);
@@ -614,9 +721,9 @@ Value cellArray(const Bytes& b, const ArrayHeader& h, std::size_t end, const Wal
 }
 
 // The content of one array element, from its array flags to its end.
-Value readArray(const Bytes& b, std::size_t start, std::size_t end, const Walk& walk) {
+Built readArray(const Bytes& b, std::size_t start, std::size_t end, const Walk& walk) {
     if (walk.depth > maxDepth) {
-        throw Damaged{"its cells or structs are nested too deeply"};
+        damaged("its cells or structs are nested too deeply");
     }
     const ArrayHeader h = arrayHeader(b, start, end);
     if (isNumeric(h.arrayClass)) {
@@ -640,7 +747,7 @@ Value readArray(const Bytes& b, std::size_t start, std::size_t end, const Walk& 
         case mxOPAQUE:
             return otherKind(b, h, walk, "opaque object");
         default:
-            throw Damaged{"an array has an unknown class"};
+            damaged("an array has an unknown class");
     }
 }
 
@@ -652,7 +759,7 @@ class Inflater {
 public:
     Inflater(const unsigned char* data, std::uint64_t size) {
         if (inflateInit(&z_) != Z_OK) {
-            throw Damaged{"its compressed data cannot be unpacked"};
+            damaged("its compressed data cannot be unpacked");
         }
         z_.next_in = const_cast<unsigned char*>(data);
         z_.avail_in =
@@ -674,7 +781,7 @@ public:
             filled += want - z_.avail_out;
         }
         if (status_ != Z_OK && status_ != Z_STREAM_END && status_ != Z_BUF_ERROR) {
-            throw Damaged{"its compressed data are damaged"};
+            damaged("its compressed data are damaged");
         }
         return filled;
     }
@@ -704,7 +811,7 @@ std::vector<unsigned char> unpack(const Bytes& file, std::size_t at, std::uint64
     const std::uint32_t type = load<std::uint32_t>(head, file.swapped());
     if (got < sizeof head || type != miMATRIX) {
         z.finish(maxUnpacked);  // a damaged stream is named as such
-        throw Damaged{"its compressed data hold no array"};
+        damaged("its compressed data hold no array");
     }
     const std::uint64_t declared = load<std::uint32_t>(head + 4, file.swapped());
     const std::string tooLarge =
@@ -795,15 +902,15 @@ std::optional<std::pair<std::string, Value>> readVariable(const Bytes& file,
     const Tag nameTag = arrayHeader(bytes, start, end).name;
     std::string name = bytes.text(nameTag.data, static_cast<std::size_t>(nameTag.size));
     const Walk walk = variableWalk(selection, name);
-    Value value = readArray(bytes, start, end, walk);
+    Built value = readArray(bytes, start, end, walk);
     if (name.empty()) {
-        throw Damaged{"it has no name"};
+        damaged("it has no name");
     }
     bytes.budget().charge(sizeof(std::string) + name.size());
     if (!walk.build) {
         return std::nullopt;
     }
-    return std::pair{std::move(name), std::move(value)};
+    return std::pair{std::move(name), std::move(*value)};
 }
 
 // Whether the file's numbers are big-endian; throws when the header is not a Level 5 header.

@@ -52,10 +52,20 @@ Vector velocityGrid(const Vector& xmeasured, const Vector& ystep) {
     return step;
 }
 
-// A spline through measured points; its failure names what was being interpolated.
-Spline splineOf(const Vector& x, const Vector& y, const char* what) {
+// A spline through measured points at the points `xs`; its failure names what was being
+// interpolated.
+Vector splineValues(const Vector& x, const Vector& y, const Vector& xs, const char* what) {
     try {
-        return Spline(x, y);
+        return Spline::values(x, y, xs);
+    } catch (const Error& e) {
+        throw Error(std::string("The ") + what + ". " + e.what());
+    }
+}
+
+// The checks of such a spline alone.
+void checkSpline(const Vector& x, const Vector& y, const char* what) {
+    try {
+        Spline::check(x, y);
     } catch (const Error& e) {
         throw Error(std::string("The ") + what + ". " + e.what());
     }
@@ -97,8 +107,8 @@ CurveResampling curve(const Vector& xmeasured, const Vector& ymeasured, const Ve
     }
     CurveResampling out;
     out.step = velocityGrid(xmeasured, ystep);
-    out.yspline = splineOf(xmeasured, ymeasured, forceOverVelocity)(out.step);
-    out.xspline = splineOf(ymeasured, xmeasured, velocityOverForce)(ystep);
+    out.yspline = splineValues(xmeasured, ymeasured, out.step, forceOverVelocity);
+    out.xspline = splineValues(ymeasured, xmeasured, ystep, velocityOverForce);
     return out;
 }
 
@@ -107,8 +117,8 @@ Vector curveVelocity(const Vector& xmeasured, const Vector& ymeasured, const Vec
     if (ystep.empty()) {
         return {};
     }
-    splineOf(xmeasured, ymeasured, forceOverVelocity);
-    return splineOf(ymeasured, xmeasured, velocityOverForce)(ystep);
+    checkSpline(xmeasured, ymeasured, forceOverVelocity);
+    return splineValues(ymeasured, xmeasured, ystep, velocityOverForce);
 }
 
 BleedResampling bleed(const Vector& xmeasured, const Vector& ymeasured, const Vector& ystep) {
@@ -121,8 +131,8 @@ BleedResampling bleed(const Vector& xmeasured, const Vector& ymeasured, const Ve
     }
     const Vector step = velocityGrid(xmeasured, ystep);
     BleedResampling out;
-    out.yspline = splineOf(xmeasured, ymeasured, bleedForceOverVelocity)(step);
-    out.xspline = splineOf(out.yspline, step, bleedVelocityOverForce)(ystep);
+    out.yspline = splineValues(xmeasured, ymeasured, step, bleedForceOverVelocity);
+    out.xspline = splineValues(out.yspline, step, ystep, bleedVelocityOverForce);
     // Low-force ramp: point k (1-based) of the first 100 becomes (k - 1) * V / 100, V the
     // spline velocity at point 100, so point 100 itself ends at 0.99 V.
     const double v = out.xspline[rampPoints - 1];

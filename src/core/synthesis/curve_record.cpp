@@ -7,29 +7,36 @@ namespace kav {
 
 namespace {
 
+Vector wheelVelocity(Vector velocity, double unitFactor, double areaRatio, double motionRatio) {
+    toWheelVelocity(velocity, unitFactor, areaRatio, motionRatio);
+    return velocity;
+}
+
+Vector wheelForce(Vector force, double unitFactor, double areaRatio, double gasForce,
+                  double motionRatio) {
+    toWheelForce(force, unitFactor, areaRatio, gasForce, motionRatio);
+    return force;
+}
+
+}  // namespace
+
 // Velocities to the wheel: damper velocity * unit factor / area ratio * motion ratio.
-Vector wheelVelocity(const Vector& raw, double unitFactor, double areaRatio, double motionRatio) {
-    Vector out(raw.size());
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        out[i] = raw[i] * unitFactor / areaRatio * motionRatio;
+void toWheelVelocity(Vector& velocity, double unitFactor, double areaRatio, double motionRatio) {
+    for (double& v : velocity) {
+        v = v * unitFactor / areaRatio * motionRatio;
     }
-    return out;
 }
 
 // Forces to the wheel: (damper force * area ratio / unit factor + gas force / unit factor)
 // / motion ratio. The order of the operations is kept so that results agree to the last bit
 // wherever this conversion is made.
-Vector wheelForce(const Vector& raw, double unitFactor, double areaRatio, double gasForce,
+void toWheelForce(Vector& force, double unitFactor, double areaRatio, double gasForce,
                   double motionRatio) {
-    Vector out(raw.size());
     const double gas = gasForce / unitFactor;
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        out[i] = (raw[i] * areaRatio / unitFactor + gas) / motionRatio;
+    for (double& f : force) {
+        f = (f * areaRatio / unitFactor + gas) / motionRatio;
     }
-    return out;
 }
-
-}  // namespace
 
 WheelCurve wheelCurve(const CurveRecord& r, UnitFactors units) {
     return {

@@ -41,6 +41,13 @@ struct CurveRecord {
 // factor / motion ratio.
 WheelCurve wheelCurve(const CurveRecord& record, UnitFactors units);
 
+// The same conversion in place, for a caller that keeps only the wheel curve: `velocity`
+// becomes velocity * factor / area ratio * motion ratio and `force` (force * area ratio +
+// gas force) / force factor / motion ratio, to the bit as wheelCurve gives them.
+void toWheelVelocity(Vector& velocity, double unitFactor, double areaRatio, double motionRatio);
+void toWheelForce(Vector& force, double unitFactor, double areaRatio, double gasForce,
+                  double motionRatio);
+
 // The sizes a value at the wheel may have besides 0: the product, quotient or square of two
 // such values is still a normal number, so a force read between two samples and a score
 // neither overflow nor vanish to 0. A motion ratio of 1e300 would put the forces near 1e-297,

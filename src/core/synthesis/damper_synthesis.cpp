@@ -235,17 +235,33 @@ void checkCurvePart(const Vector& values, const char* what, const DamperSetup& s
     }
 }
 
+// Whether every value is 0 or of a usable size (usableWheelValue), which also makes it finite.
+bool allUsable(const Vector& values) {
+    bool usable = true;
+    for (const double value : values) {
+        const double size = std::fabs(value);
+        usable &= value == 0.0 || (size >= smallestWheelValue && size <= largestWheelValue);
+    }
+    return usable;
+}
+
 // A curve is stored and drawn only when every value at the wheel is a finite number of a
 // usable size (usableWheelValue): huge or tiny diameters and motion ratios can overflow the
 // unit and area factors, or move the curve to where reading it between samples gives 0 (a
 // motion ratio of 1e300). A value that is no number is named first.
-void checkFiniteCurve(const CurveRecord& r, const DamperSetup& setup) {
+void checkFiniteCurve(const Vector& compressionVelocity, const Vector& compressionForce,
+                      const Vector& reboundVelocity, const Vector& reboundForce,
+                      const DamperSetup& setup) {
     const std::pair<const Vector*, const char*> parts[] = {
-        {&r.compression_velocity, "compression velocity"},
-        {&r.compression_force, "compression force"},
-        {&r.rebound_velocity, "rebound velocity"},
-        {&r.rebound_force, "rebound force"},
+        {&compressionVelocity, "compression velocity"},
+        {&compressionForce, "compression force"},
+        {&reboundVelocity, "rebound velocity"},
+        {&reboundForce, "rebound force"},
     };
+    if (allUsable(compressionVelocity) && allUsable(compressionForce) &&
+        allUsable(reboundVelocity) && allUsable(reboundForce)) {
+        return;  // the usual case, in one pass; otherwise the first fault is found and named
+    }
     for (const bool finiteOnly : {true, false}) {
         for (const auto& [values, what] : parts) {
             checkCurvePart(*values, what, setup, finiteOnly);
@@ -255,45 +271,72 @@ void checkFiniteCurve(const CurveRecord& r, const DamperSetup& setup) {
 
 }  // namespace
 
-ShimPart shimPart(const Vector& dynoVelocity, const Vector& dynoForce,
-                  const Vector& referenceBleedVelocity, const Vector& referenceBleedForce) {
+namespace {
+
+// The shim part, and in `reference` the reference bleed on its grid.
+ShimPart shimPartKeeping(const Vector& dynoVelocity, const Vector& dynoForce,
+                         const Vector& referenceBleedVelocity, const Vector& referenceBleedForce,
+                         Vector& reference) {
     ShimPart out;
     out.forceGrid = checkedGrid(dynoForce);
     const Vector& grid = out.forceGrid;
-    const Vector dyno = resampled("the valving-matrix curve",
-                                  [&] { return curveVelocity(dynoVelocity, dynoForce, grid); });
-    const Vector reference = resampled("the reference bleed curve", [&] {
+    Vector shim = resampled("the valving-matrix curve",
+                            [&] { return curveVelocity(dynoVelocity, dynoForce, grid); });
+    reference = resampled("the reference bleed curve", [&] {
         return bleed(referenceBleedVelocity, referenceBleedForce, grid).xspline;
     });
     // The shim stack's part of the velocity: the matrix curve without its reference bleed.
-    Vector shim(grid.size());
     for (std::size_t i = 0; i < shim.size(); ++i) {
-        shim[i] = dyno[i] - reference[i];
+        shim[i] = shim[i] - reference[i];
     }
     out.velocity = resampled("the shim part (valving-matrix curve minus reference bleed)",
                              [&] { return correction(std::move(shim)); });
     return out;
 }
 
+// The branch: the shim part plus a bleed already on its grid.
+BranchCurve withResampledBleed(ShimPart shim, const Vector& chosen) {
+    BranchCurve out;
+    out.velocity = std::move(shim.velocity);
+    for (std::size_t i = 0; i < out.velocity.size(); ++i) {
+        out.velocity[i] = out.velocity[i] + chosen[i];
+    }
+    out.forceGrid = std::move(shim.forceGrid);
+    return out;
+}
+
+}  // namespace
+
+ShimPart shimPart(const Vector& dynoVelocity, const Vector& dynoForce,
+                  const Vector& referenceBleedVelocity, const Vector& referenceBleedForce) {
+    Vector reference;
+    return shimPartKeeping(dynoVelocity, dynoForce, referenceBleedVelocity, referenceBleedForce,
+                           reference);
+}
+
 BranchCurve withBleed(const ShimPart& shim, const Vector& bleedVelocity, const Vector& bleedForce) {
     const Vector chosen = resampled("the chosen bleed curve", [&] {
         return bleed(bleedVelocity, bleedForce, shim.forceGrid).xspline;
     });
-    BranchCurve out;
-    out.forceGrid = shim.forceGrid;
-    out.velocity.resize(shim.velocity.size());
-    for (std::size_t i = 0; i < shim.velocity.size(); ++i) {
-        out.velocity[i] = shim.velocity[i] + chosen[i];
-    }
-    return out;
+    return withResampledBleed(shim, chosen);
 }
 
 BranchCurve synthesizeBranch(const Vector& dynoVelocity, const Vector& dynoForce,
                              const Vector& referenceBleedVelocity,
                              const Vector& referenceBleedForce, const Vector& bleedVelocity,
                              const Vector& bleedForce) {
-    return withBleed(shimPart(dynoVelocity, dynoForce, referenceBleedVelocity, referenceBleedForce),
-                     bleedVelocity, bleedForce);
+    Vector reference;
+    ShimPart shim = shimPartKeeping(dynoVelocity, dynoForce, referenceBleedVelocity,
+                                    referenceBleedForce, reference);
+    // The low-speed adjuster at the reference position (as in the default set-up): the chosen
+    // bleed is the reference bleed, already resampled on the same grid.
+    if (&bleedVelocity == &referenceBleedVelocity && &bleedForce == &referenceBleedForce) {
+        return withResampledBleed(std::move(shim), reference);
+    }
+    const Vector chosen = resampled("the chosen bleed curve", [&] {
+        return bleed(bleedVelocity, bleedForce, shim.forceGrid).xspline;
+    });
+    return withResampledBleed(std::move(shim), chosen);
 }
 
 std::string curveLabel1(int curveNumber, const DamperSetup& s) {
@@ -308,31 +351,48 @@ std::string curveLabel2(const DamperSetup& s) {
            "    External shaft:" + s.externalShaft + "    Piston:" + s.piston;
 }
 
-CurveRecord synthesizeCurve(const ValvingMatrix& matrix, const BleedData& bleedData,
-                            const DamperSetup& setup, int curveNumber, UnitFactors units) {
+namespace {
+
+// The damper of a set-up: its two branches on their force grids (the rebound grid negated),
+// its area ratios and motion ratio.
+struct Damper {
+    BranchCurve compression, rebound;
+    AreaRatios ratios;
+    double motionratio;
+};
+
+Damper synthesizeDamper(const ValvingMatrix& matrix, const BleedData& bleedData,
+                        const DamperSetup& setup) {
     // The typed entries first: a mistyped field is reported before any data are touched.
     checkTypedTexts(setup);
     const DataIndices indices = dataIndices(setup);
     const double motionratio = motionRatioValue(setup);
     const AreaRatios ratios = areaRatios(setup);
-
-    const BranchCurve compression =
+    BranchCurve compression =
         synthesizeFromData(compressionChoice(matrix, setup, indices), bleedData);
-    const BranchCurve rebound =
-        synthesizeFromData(reboundChoice(matrix, setup, indices), bleedData);
-
-    CurveRecord r;
-    r.cmpvelocity = compression.velocity;
-    r.cmpforce = compression.forceGrid;
-    r.rebvelocity = rebound.velocity;
-    r.rebforce.resize(rebound.forceGrid.size());
-    for (std::size_t i = 0; i < r.rebforce.size(); ++i) {
-        r.rebforce[i] = -1.0 * rebound.forceGrid[i];
+    BranchCurve rebound = synthesizeFromData(reboundChoice(matrix, setup, indices), bleedData);
+    for (double& force : rebound.forceGrid) {
+        force = -1.0 * force;
     }
-    r.compscale = ratios.compscale;
-    r.rebscale = ratios.rebscale;
-    r.gasforce = 0.0;
-    r.motionratio = motionratio;
+    return {std::move(compression), std::move(rebound), ratios, motionratio};
+}
+
+constexpr double noGasForce = 0.0;
+
+}  // namespace
+
+CurveRecord synthesizeCurve(const ValvingMatrix& matrix, const BleedData& bleedData,
+                            const DamperSetup& setup, int curveNumber, UnitFactors units) {
+    Damper d = synthesizeDamper(matrix, bleedData, setup);
+    CurveRecord r;
+    r.cmpvelocity = std::move(d.compression.velocity);
+    r.cmpforce = std::move(d.compression.forceGrid);
+    r.rebvelocity = std::move(d.rebound.velocity);
+    r.rebforce = std::move(d.rebound.forceGrid);
+    r.compscale = d.ratios.compscale;
+    r.rebscale = d.ratios.rebscale;
+    r.gasforce = noGasForce;
+    r.motionratio = d.motionratio;
     WheelCurve wheel = wheelCurve(r, units);
     r.compression_velocity = std::move(wheel.compression_velocity);
     r.compression_force = std::move(wheel.compression_force);
@@ -340,8 +400,23 @@ CurveRecord synthesizeCurve(const ValvingMatrix& matrix, const BleedData& bleedD
     r.rebound_force = std::move(wheel.rebound_force);
     r.curveID1 = curveLabel1(curveNumber, setup);
     r.curveID2 = curveLabel2(setup);
-    checkFiniteCurve(r, setup);
+    checkFiniteCurve(r.compression_velocity, r.compression_force, r.rebound_velocity,
+                     r.rebound_force, setup);
     return r;
+}
+
+WheelCurve synthesizeWheelCurve(const ValvingMatrix& matrix, const BleedData& bleedData,
+                                const DamperSetup& setup, UnitFactors units) {
+    Damper d = synthesizeDamper(matrix, bleedData, setup);
+    WheelCurve w{std::move(d.compression.velocity), std::move(d.compression.forceGrid),
+                 std::move(d.rebound.velocity), std::move(d.rebound.forceGrid)};
+    toWheelVelocity(w.compression_velocity, units.velocity, d.ratios.compscale, d.motionratio);
+    toWheelForce(w.compression_force, units.force, d.ratios.compscale, noGasForce, d.motionratio);
+    toWheelVelocity(w.rebound_velocity, units.velocity, d.ratios.rebscale, d.motionratio);
+    toWheelForce(w.rebound_force, units.force, d.ratios.rebscale, noGasForce, d.motionratio);
+    checkFiniteCurve(w.compression_velocity, w.compression_force, w.rebound_velocity,
+                     w.rebound_force, setup);
+    return w;
 }
 
 }  // namespace kav

@@ -82,4 +82,9 @@ std::string curveLabel2(const DamperSetup& setup);
 CurveRecord synthesizeCurve(const ValvingMatrix& matrix, const BleedData& bleedData,
                             const DamperSetup& setup, int curveNumber, UnitFactors units);
 
+// Only the wheel curve of that record, with the same numbers and the same failures, for a
+// caller that needs nothing else (the damper's own curves become the wheel curve in place).
+WheelCurve synthesizeWheelCurve(const ValvingMatrix& matrix, const BleedData& bleedData,
+                                const DamperSetup& setup, UnitFactors units);
+
 }  // namespace kav

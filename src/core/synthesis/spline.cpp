@@ -80,16 +80,20 @@ std::vector<std::size_t> ascendingOrder(const Vector& x) {
 
 // Puts the points in ascending order of abscissa, pairs kept together, and refuses an
 // abscissa that occurs twice: the curve would have two values there.
+// Ascending abscissae, as measured curves and grids are: only repeats to find.
+void checkRepeats(const Vector& x) {
+    for (std::size_t i = 1; i < x.size(); ++i) {
+        if (x[i - 1] == x[i]) {
+            throw Error("A spline needs distinct abscissae: the abscissa " + text(x[i]) +
+                        " occurs at points " + std::to_string(i) + " and " + std::to_string(i + 1) +
+                        ".");
+        }
+    }
+}
+
 void sortPoints(Vector& x, Vector& y) {
     if (std::is_sorted(x.begin(), x.end())) {
-        // Already ascending, as measured curves and grids are: only repeats to find.
-        for (std::size_t i = 1; i < x.size(); ++i) {
-            if (x[i - 1] == x[i]) {
-                throw Error("A spline needs distinct abscissae: the abscissa " + text(x[i]) +
-                            " occurs at points " + std::to_string(i) + " and " +
-                            std::to_string(i + 1) + ".");
-            }
-        }
+        checkRepeats(x);
         return;
     }
     const std::vector<std::size_t> order = ascendingOrder(x);
@@ -112,30 +116,9 @@ void sortPoints(Vector& x, Vector& y) {
     y = std::move(ys);
 }
 
-// A tridiagonal system: sub[j] s[j-1] + diag[j] s[j] + sup[j] s[j+1] = rhs[j].
-struct Tridiagonal {
-    Vector sub, diag, sup, rhs;
-};
-
-// Gaussian elimination without pivoting; the systems below are diagonally dominant.
-Vector solve(Tridiagonal m) {
-    const std::size_t n = m.diag.size();
-    for (std::size_t j = 1; j < n; ++j) {
-        const double w = m.sub[j] / m.diag[j - 1];
-        m.diag[j] -= w * m.sup[j - 1];
-        m.rhs[j] -= w * m.rhs[j - 1];
-    }
-    Vector s(n);
-    s[n - 1] = m.rhs[n - 1] / m.diag[n - 1];
-    for (std::size_t j = n - 1; j-- > 0;) {
-        s[j] = (m.rhs[j] - m.sup[j] * s[j + 1]) / m.diag[j];
-    }
-    return s;
-}
-
-// The slopes s at the knots of the not-a-knot spline (n >= 4 knots, h the n - 1 interval
-// widths, del the divided differences). At every interior knot j the second derivative is
-// continuous:
+// The slopes s at the knots of the not-a-knot spline through n >= 4 ascending points, with
+// h[j] = x[j+1] - x[j] the interval widths and del[j] = (y[j+1] - y[j]) / h[j] the divided
+// differences. At every interior knot j the second derivative is continuous:
 //   h[j] s[j-1] + 2 (h[j-1] + h[j]) s[j] + h[j-1] s[j+1] = 3 (h[j] del[j-1] + h[j-1] del[j]);
 // at the second knot the third derivative is continuous, with H = h[0] + h[1]:
 //   h[1] s[0] + H s[1] = ((h[0] + 2 H) h[1] del[0] + h[0]^2 del[1]) / H,
@@ -143,47 +126,69 @@ Vector solve(Tridiagonal m) {
 // s[n-1] out of the neighbouring rows, worked out by hand so that no two large terms cancel
 // (eliminating numerically loses digits when a first or last interval is short):
 //   H s[1] + h[0] s[2] = (h[1]^2 del[0] + h[0] (2 h[0] + 3 h[1]) del[1]) / H.
-// That leaves a diagonally dominant system for s[1] ... s[n-2]; s[0] and s[n-1] then follow
-// from the end conditions.
-Vector notAKnotSlopes(const Vector& h, const Vector& del) {
-    const std::size_t n = h.size() + 1;
-    const std::size_t inner = n - 2;  // unknowns s[1] ... s[n-2]
-    Tridiagonal m{Vector(inner, 0.0), Vector(inner, 0.0), Vector(inner, 0.0), Vector(inner, 0.0)};
-    for (std::size_t j = 1; j + 1 < n; ++j) {
-        m.sub[j - 1] = h[j];
-        m.diag[j - 1] = 2.0 * (h[j - 1] + h[j]);
-        m.sup[j - 1] = h[j - 1];
-        m.rhs[j - 1] = 3.0 * (h[j] * del[j - 1] + h[j - 1] * del[j]);
+// That leaves a diagonally dominant tridiagonal system for s[1] ... s[n-2], solved by
+// Gaussian elimination without pivoting; s[0] and s[n-1] then follow from the end
+// conditions. The widths and differences are worked out where they are needed rather than
+// kept, and the system's right-hand side turns into the slopes in place: a spline through
+// thousands of points needs two vectors of memory.
+// `diag` is memory the caller lends for the system's diagonal (n - 2 numbers); what it holds
+// afterwards is of no use.
+Vector notAKnotSlopes(const Vector& x, const Vector& y, Vector& diag) {
+    const std::size_t n = x.size();
+    const auto h = [&](std::size_t j) { return x[j + 1] - x[j]; };
+    const auto del = [&](std::size_t j) { return (y[j + 1] - y[j]) / h(j); };
+    const std::size_t inner = n - 2;  // unknowns s[1] ... s[n-2], row r for knot r + 1
+    // The rows: sub[r] = h[r + 1], sup[r] = h[r] (the first row has no sub, the last no sup).
+    if (diag.size() < inner) {
+        diag.resize(inner);
     }
-    const double first = h[0] + h[1];
-    m.diag[0] = first;
-    m.rhs[0] = (h[1] * h[1] * del[0] + h[0] * (2.0 * h[0] + 3.0 * h[1]) * del[1]) / first;
-    const double a = h[n - 3];
-    const double b = h[n - 2];
+    Vector s(n);  // s[r + 1] holds row r's right-hand side until it is solved
+    // Each width and difference is worked out once and handed on to the next row.
+    double left = h(0);
+    double delLeft = del(0);
+    for (std::size_t j = 1; j + 1 < n; ++j) {
+        const double right = h(j);
+        const double delRight = (y[j + 1] - y[j]) / right;
+        diag[j - 1] = 2.0 * (left + right);
+        s[j] = 3.0 * (right * delLeft + left * delRight);
+        left = right;
+        delLeft = delRight;
+    }
+    const double h0 = h(0), h1 = h(1), del0 = del(0), del1 = del(1);
+    const double first = h0 + h1;
+    diag[0] = first;
+    s[1] = (h1 * h1 * del0 + h0 * (2.0 * h0 + 3.0 * h1) * del1) / first;
+    const double a = h(n - 3);
+    const double b = h(n - 2);
+    const double delA = del(n - 3), delB = del(n - 2);
     const double last = a + b;
-    m.diag[inner - 1] = last;
-    m.rhs[inner - 1] = (a * a * del[n - 2] + b * (2.0 * b + 3.0 * a) * del[n - 3]) / last;
-    const Vector interior = solve(std::move(m));
-
-    Vector s(n);
-    std::copy(interior.begin(), interior.end(), s.begin() + 1);
-    const double rhsFirst = ((h[0] + 2.0 * first) * h[1] * del[0] + h[0] * h[0] * del[1]) / first;
-    s[0] = (rhsFirst - first * s[1]) / h[1];
-    const double rhsLast = (b * b * del[n - 3] + (2.0 * last + b) * a * del[n - 2]) / last;
+    diag[inner - 1] = last;
+    s[n - 2] = (a * a * delB + b * (2.0 * b + 3.0 * a) * delA) / last;
+    // Elimination: row r loses its sub-diagonal term h[r + 1] through row r - 1.
+    for (std::size_t r = 1; r < inner; ++r) {
+        const double w = h(r + 1) / diag[r - 1];
+        diag[r] -= w * h(r - 1);
+        s[r + 1] -= w * s[r];
+    }
+    // Back substitution.
+    s[inner] = s[inner] / diag[inner - 1];
+    for (std::size_t r = inner - 1; r-- > 0;) {
+        s[r + 1] = (s[r + 1] - h(r) * s[r + 2]) / diag[r];
+    }
+    const double rhsFirst = ((h0 + 2.0 * first) * h1 * del0 + h0 * h0 * del1) / first;
+    s[0] = (rhsFirst - first * s[1]) / h1;
+    const double rhsLast = (b * b * delA + (2.0 * last + b) * a * delB) / last;
     s[n - 1] = (rhsLast - last * s[n - 2]) / a;
     return s;
 }
 
-// The slopes at the knots; two points: the line, three points: the parabola through them.
-Vector knotSlopes(const Vector& h, const Vector& del) {
+// The slopes at the knots of two points (the line) or three (the parabola through them).
+Vector lineOrParabolaSlopes(const Vector& h, const Vector& del) {
     if (h.size() == 1) {
         return {del[0], del[0]};
     }
-    if (h.size() == 2) {
-        const double c = (del[1] - del[0]) / (h[0] + h[1]);
-        return {del[0] - c * h[0], del[0] + c * h[0], del[1] + c * h[1]};
-    }
-    return notAKnotSlopes(h, del);
+    const double c = (del[1] - del[0]) / (h[0] + h[1]);
+    return {del[0] - c * h[0], del[0] + c * h[0], del[1] + c * h[1]};
 }
 
 }  // namespace
@@ -206,19 +211,35 @@ Spline::Cubic Spline::hermite(double xl, double yl, double sl, double xr, double
     return {xl, yl, sl, (3.0 * del - 2.0 * sl - sr) / h, d};
 }
 
+Spline::Cubic Spline::piece(const Vector& x, const Vector& y, const Vector& s, std::size_t i) {
+    return hermite(x[i], y[i], s[i], x[i + 1], y[i + 1], s[i + 1], false);
+}
+
+// The first two pieces are one cubic, and so are the last two. Outside the points that cubic
+// is written around the nearest point and taken over both intervals, so a short end interval
+// does not magnify rounding far out.
+Spline::Cubic Spline::belowFirst(const Vector& x, const Vector& y, const Vector& s) {
+    return hermite(x[0], y[0], s[0], x[2], y[2], s[2], false);
+}
+
+Spline::Cubic Spline::aboveLast(const Vector& x, const Vector& y, const Vector& s) {
+    const std::size_t n = x.size();
+    return hermite(x[n - 3], y[n - 3], s[n - 3], x[n - 1], y[n - 1], s[n - 1], true);
+}
+
 Spline::Spline(Vector x, Vector y) {
     checkPoints(x, y);
     sortPoints(x, y);
     const std::size_t n = x.size();
-    Vector h(n - 1);
-    Vector del(n - 1);
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        h[i] = x[i + 1] - x[i];
-        del[i] = (y[i + 1] - y[i]) / h[i];
-    }
-    const Vector s = knotSlopes(h, del);
     pieces_.reserve(n - 1);
     if (n <= 3) {  // line or parabola: the coefficients in closed form
+        Vector h(n - 1);
+        Vector del(n - 1);
+        for (std::size_t i = 0; i + 1 < n; ++i) {
+            h[i] = x[i + 1] - x[i];
+            del[i] = (y[i + 1] - y[i]) / h[i];
+        }
+        const Vector s = lineOrParabolaSlopes(h, del);
         const double c = n == 2 ? 0.0 : (del[1] - del[0]) / (h[0] + h[1]);
         for (std::size_t i = 0; i + 1 < n; ++i) {
             pieces_.push_back({x[i], y[i], s[i], c, 0.0});
@@ -226,16 +247,70 @@ Spline::Spline(Vector x, Vector y) {
         below_ = pieces_.front();
         above_ = {x[n - 1], y[n - 1], s[n - 1], c, 0.0};
     } else {
+        Vector diag;
+        const Vector s = notAKnotSlopes(x, y, diag);
         for (std::size_t i = 0; i + 1 < n; ++i) {
-            pieces_.push_back(hermite(x[i], y[i], s[i], x[i + 1], y[i + 1], s[i + 1], false));
+            pieces_.push_back(piece(x, y, s, i));
         }
-        // The first two pieces are one cubic, and so are the last two. Outside the points
-        // that cubic is written around the nearest point and taken over both intervals, so a
-        // short end interval does not magnify rounding far out.
-        below_ = hermite(x[0], y[0], s[0], x[2], y[2], s[2], false);
-        above_ = hermite(x[n - 3], y[n - 3], s[n - 3], x[n - 1], y[n - 1], s[n - 1], true);
+        below_ = belowFirst(x, y, s);
+        above_ = aboveLast(x, y, s);
     }
     x_ = std::move(x);
+}
+
+void Spline::check(const Vector& x, const Vector& y) {
+    checkPoints(x, y);
+    if (std::is_sorted(x.begin(), x.end())) {
+        checkRepeats(x);
+    } else {
+        Spline(x, y);
+    }
+}
+
+Vector Spline::values(const Vector& x, const Vector& y, const Vector& xs) {
+    checkPoints(x, y);
+    if (x.size() <= 3 || !std::is_sorted(x.begin(), x.end())) {
+        return Spline(x, y)(xs);  // few or unsorted points: the spline made whole
+    }
+    checkRepeats(x);
+    // The values' memory holds the system's diagonal until the slopes are known.
+    Vector out(xs.size());
+    const Vector s = notAKnotSlopes(x, y, out);
+    out.resize(xs.size());
+    const std::size_t n = x.size();
+    const std::size_t lastPiece = n - 2;
+    // As operator()(xs) walks the pieces, each piece made when a point first falls in it.
+    const Cubic below = belowFirst(x, y, s);
+    const Cubic above = aboveLast(x, y, s);
+    std::size_t i = 0;
+    Cubic current = piece(x, y, s, 0);
+    std::size_t currentPiece = 0;
+    for (std::size_t k = 0; k < xs.size(); ++k) {
+        const double at = xs[k];
+        if (at < x.front()) {
+            out[k] = below(at);
+            continue;
+        }
+        if (at > x.back()) {
+            out[k] = above(at);
+            continue;
+        }
+        if (at < x[i]) {
+            // the points went back: search again
+            i = static_cast<std::size_t>(std::upper_bound(x.begin() + 1, x.end() - 1, at) -
+                                         x.begin()) -
+                1;
+        }
+        while (i < lastPiece && at >= x[i + 1]) {
+            ++i;
+        }
+        if (i != currentPiece) {
+            current = piece(x, y, s, i);
+            currentPiece = i;
+        }
+        out[k] = current(at);
+    }
+    return out;
 }
 
 std::size_t Spline::pieceOf(double x) const {

@@ -307,6 +307,73 @@ TEST_P(ByteOrder, SelectionBuildsOnlyTheCellsAskedFor) {
     }
 }
 
+// A cell that a selective read only checks is checked exactly as a whole read builds it: the
+// same cells are refused with the same message, the same are accepted, and the memory their
+// values would take is charged the same. The second cell of a table takes every plain and
+// unusual form of a numeric array, sound or damaged.
+TEST_P(ByteOrder, CellsOnlyCheckedAreRefusedAsWhenBuilt) {
+    const auto header = [&](std::uint32_t flags, const std::vector<std::int32_t>& dims) {
+        return e.element(miUINT32, e.numbers<std::uint32_t>({flags, 0})) +
+               e.element(miINT32, e.numbers(dims));
+    };
+    const auto cell = [&](const Bytes& content) { return e.element(miMATRIX, content); };
+    const Bytes name = e.element(miINT8, {});
+    const Bytes three = e.element(miDOUBLE, e.numbers<double>({1, 2, 3}));
+    const std::vector<Bytes> second{
+        e.array(mxDOUBLE, {1, 3}, "", three),
+        e.array(mxDOUBLE, {1, 3}, "", e.element(miINT8, Bytes{1, 2, 3})),
+        // 800 bytes of values: beyond the small budget below only when they are charged
+        e.array(mxDOUBLE, {1, 100}, "",
+                e.element(miDOUBLE, e.numbers(std::vector<double>(100, 1.5)))),
+        e.array(mxDOUBLE, {1, 3}, "", e.small(miINT8, Bytes{1, 2, 3})),
+        cell(header(mxDOUBLE, {1, 3}) + e.small(miINT8, Bytes{'a'}) + three),
+        e.array(mxDOUBLE, {0, 0}, "", {}),
+        e.array(mxDOUBLE, {1, 0}, "", e.element(miDOUBLE, {})),
+        e.array(mxDOUBLE | complex, {1, 3}, "", three + three),
+        e.array(mxDOUBLE, {1, 3, 1}, "", three),
+        e.array(mxUINT8 | logical, {1, 3}, "", e.element(miUINT8, Bytes{1, 0, 1})),
+        e.array(mxCHAR, {1, 3}, "", e.element(miUINT16, e.numbers<std::uint16_t>({97, 98, 99}))),
+        e.array(mxDOUBLE, {1, 4}, "", three),
+        e.array(mxDOUBLE, {1, -3}, "", three),
+        e.array(mxDOUBLE, {1, 80000000}, "", three),
+        e.array(mxDOUBLE, {70000, 70000}, "", three),
+        e.array(mxDOUBLE, {1, 3}, "", e.element(99, e.numbers<double>({1, 2, 3}))),
+        e.array(mxDOUBLE, {1, 3}, "", e.numbers<std::uint32_t>({miDOUBLE, 4000})),
+        e.array(mxDOUBLE, {1, 1}, "", e.numbers<std::uint32_t>({5 << 16 | miINT8, 0})),
+        e.array(99, {1, 3}, "", three),
+        cell(e.small(miUINT32, Bytes{mxDOUBLE, 0, 0, 0}) +
+             e.element(miINT32, e.numbers<std::int32_t>({1, 3})) + name + three),
+        cell(header(mxDOUBLE, {1, 3}) + e.element(miUINT8, {}) + three),
+        cell(header(mxDOUBLE, {1, 3}) + e.small(miINT32, e.numbers<std::int32_t>({3}))),
+        cell(header(mxDOUBLE, {1, 3})),
+        cell(e.element(miUINT32, e.numbers<std::uint32_t>({mxDOUBLE, 0, 0, 0})) +
+             e.element(miINT32, e.numbers<std::int32_t>({1, 3})) + name + three),
+        cell(header(mxDOUBLE, {1, 3}) + name + three + three),
+    };
+    const std::string whole = "whole", selective = "selective";
+    for (std::size_t c = 0; c < second.size(); ++c) {
+        const Bytes table =
+            e.array(mxCELL, {1, 2}, "t", e.array(mxDOUBLE, {1, 3}, "", three) + second[c]);
+        for (const std::uint64_t budget :
+             {std::uint64_t{256} << 20, std::uint64_t{1200}}) {  // bytes
+            std::string outcome[2];
+            for (int pass = 0; pass < 2; ++pass) {
+                try {
+                    const File f = pass == 0
+                                       ? File::fromBytes("assembled.mat", e.file({table}), budget)
+                                       : File::fromBytes("assembled.mat", e.file({table}),
+                                                         Selection().cells("t", {{0, 0}}), budget);
+                    EXPECT_EQ(f.get("t").cell(0).numbers(), (std::vector<double>{1, 2, 3}));
+                    outcome[pass] = "read";
+                } catch (const Error& error) {
+                    outcome[pass] = error.what();
+                }
+            }
+            EXPECT_EQ(outcome[1], outcome[0]) << "second cell " << c << ", budget " << budget;
+        }
+    }
+}
+
 // The memory of the values is bounded, not only the bytes of the file: a cell of empty
 // elements costs 8 bytes of file per element but a whole array once read, and a double stored
 // as int8 eight times its byte. Both fit a budget of 30 MB and are refused under 1 MB.

@@ -271,6 +271,13 @@ TEST(SynthesizeBranch, TheReferenceBleedChosenGivesBackTheMatrixCurveAfterTheRam
     for (std::size_t i = 133; i < dyno.size(); ++i) {
         EXPECT_NEAR(b.velocity[i], dyno[i], 1e-15) << "force " << i;
     }
+    // The very same records for both bleeds, as the data give them when the low-speed
+    // adjuster is at the reference position: resampled once, the same numbers to the bit.
+    const BranchCurve same =
+        synthesizeBranch(d.dynoVelocity, d.dynoForce, d.referenceVelocity, d.referenceForce,
+                         d.referenceVelocity, d.referenceForce);
+    EXPECT_EQ(same.forceGrid, b.forceGrid);
+    EXPECT_EQ(same.velocity, b.velocity);
 }
 
 TEST(SynthesizeBranch, FailuresSayWhichCurve) {
@@ -454,6 +461,50 @@ TEST_F(SynthesizeCurve, UsUnitsAreaRatioAndMotionRatioReachTheWheel) {
     const CurveRecord si = synthesizeCurve(matrix, bleedData, s, 7, UnitFactors::si());
     EXPECT_EQ(si.cmpvelocity, r.cmpvelocity);
     EXPECT_EQ(si.rebvelocity, r.rebvelocity);
+}
+
+// The wheel curve made alone is the record's wheel curve to the bit, and a set-up that gives
+// no record gives no wheel curve either, with the same message: set-ups in both unit systems,
+// with area and motion ratios, and set-ups wrong in their typed fields, their choices and
+// their result.
+TEST_F(SynthesizeCurve, TheWheelCurveAloneIsTheRecordsWheelCurve) {
+    std::vector<DamperSetup> setups(8, defaultSetup());
+    setups[1].compressionValve = {1, "C1"};
+    setups[1].lsc.item = "12";
+    setups[1].reboundSpring = {1, "S1"};
+    setups[1].lsr.item = "5";
+    setups[1].motionRatio = "2";
+    setups[1].internalShaft = "0";
+    setups[2].piston = "46";
+    setups[2].externalShaft = "14";
+    setups[3].motionRatio = "1e-307";  // forces beyond any number
+    setups[4].lsr.item = "40";         // a bleed record beyond the data
+    setups[5].piston = "10";           // no piston area
+    setups[6].motionRatio = "1e200";   // velocities beyond the usable sizes
+    setups[7].hsc.item = "x";
+    for (std::size_t i = 0; i < setups.size(); ++i) {
+        for (const UnitFactors units : {UnitFactors::si(), UnitFactors::us()}) {
+            std::string recordError = "none", wheelError = "none";
+            CurveRecord r;
+            WheelCurve w;
+            try {
+                r = synthesizeCurve(matrix, bleedData, setups[i], 1, units);
+            } catch (const Error& e) {
+                recordError = e.what();
+            }
+            try {
+                w = synthesizeWheelCurve(matrix, bleedData, setups[i], units);
+            } catch (const Error& e) {
+                wheelError = e.what();
+            }
+            EXPECT_EQ(wheelError, recordError) << "set-up " << i;
+            EXPECT_EQ(w.compression_velocity, r.compression_velocity) << "set-up " << i;
+            EXPECT_EQ(w.compression_force, r.compression_force) << "set-up " << i;
+            EXPECT_EQ(w.rebound_velocity, r.rebound_velocity) << "set-up " << i;
+            EXPECT_EQ(w.rebound_force, r.rebound_force) << "set-up " << i;
+            EXPECT_EQ(recordError == "none", i < 3) << "set-up " << i << ": " << recordError;
+        }
+    }
 }
 
 TEST_F(SynthesizeCurve, ChoicesBeyondTheDataNameTheBranchAndThePosition) {

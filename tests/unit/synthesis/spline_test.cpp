@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/error.h"
 
@@ -131,6 +133,76 @@ TEST(Spline, ManyPointsAtOnceEqualOneAtATime) {
         }
     }
     EXPECT_TRUE(s(Vector{}).empty());
+}
+
+// A curve resampled once (Spline::values) gets the very numbers of the spline made whole, for
+// long and short, ascending and unsorted point sets, at points inside and outside, ascending
+// or going back.
+TEST(Spline, ValuesOfACurveResampledOnceAreTheSplinesOwn) {
+    Vector longX, longY;
+    for (int i = 0; i < 300; ++i) {
+        longX.push_back(0.37 * i + 0.01 * std::sin(i));  // uneven intervals
+        longY.push_back(std::sin(0.05 * i) * (1.0 + 0.001 * i * i));
+    }
+    Vector grid;
+    for (int k = -20; k <= 1200; ++k) {
+        grid.push_back(0.1 * k);  // from below the first point to beyond the last
+    }
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<std::pair<Vector, Vector>> pointSets{
+        {longX, longY},
+        {{0.0, 1.0, 2.5, 3.0, 5.0}, {0.0, 2.0, 1.0, 4.0, 3.0}},
+        {{0.0, 0.001, 2.0, 7.0}, {1.0, 1.5, -2.0, 0.5}},  // a short first interval
+        {{0.0, 1.0, 3.0}, {1.0, -1.0, 2.0}},
+        {{3.0, 1.0}, {8.0, 2.0}},
+        {{2.0, 0.0, 5.0, 1.0, 3.0}, {1.0, 0.0, -1.0, 2.0, 4.0}},  // unsorted
+    };
+    const std::vector<Vector> pointLists{grid,
+                                         {6.0, 4.0, 2.6, 1.0, 0.2, -3.0},
+                                         {2.7, 0.1, 4.0, -1.0, 3.0, 3.0, 1.5, 200.0},
+                                         {nan},
+                                         {}};
+    for (const auto& [x, y] : pointSets) {
+        const Spline whole(x, y);
+        for (const Vector& points : pointLists) {
+            const Vector expected = whole(points);
+            const Vector values = Spline::values(x, y, points);
+            ASSERT_EQ(values.size(), points.size());
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                if (std::isnan(expected[i])) {
+                    EXPECT_TRUE(std::isnan(values[i])) << "at " << points[i];
+                } else {
+                    EXPECT_EQ(values[i], expected[i]) << x.size() << " points, at " << points[i];
+                }
+            }
+        }
+    }
+}
+
+// Spline::check and Spline::values refuse what the constructor refuses, with its message.
+TEST(Spline, CheckAndValuesRefuseAsTheConstructorDoes) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<std::pair<Vector, Vector>> bad{
+        {{0.0, 0.25, 1.0, 0.25}, {0.0, 1.0, 2.0, 3.0}},
+        {{0.0, 0.25, 0.25, 1.0, 2.0}, {0.0, 1.0, 2.0, 3.0, 4.0}},
+        {{1.0, 1.0}, {0.0, 1.0}},
+        {{1.0}, {2.0}},
+        {{0.0, 1.0, 2.0}, {0.0, 1.0}},
+        {{0.0, nan, 2.0, 3.0}, {0.0, 1.0, 2.0, 3.0}},
+    };
+    for (const auto& [x, y] : bad) {
+        const std::string expected = errorOf(x, y);
+        ASSERT_NE(expected, "no error");
+        for (const bool check : {true, false}) {
+            std::string message = "no error";
+            try {
+                check ? Spline::check(x, y) : (void)Spline::values(x, y, {0.5});
+            } catch (const Error& e) {
+                message = e.what();
+            }
+            EXPECT_EQ(message, expected) << (check ? "check" : "values");
+        }
+    }
 }
 
 TEST(Spline, RepeatedAbscissaIsRefusedNamingTheValue) {

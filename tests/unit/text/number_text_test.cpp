@@ -71,6 +71,26 @@ TEST(NumberText, SeventeenDigitsAsPrintfWritesThem) {
     }
 }
 
+// Where the decimal exponent changes, the digits carry over (9.99...95 becomes 10.0...) and
+// the text changes from fixed to exponent notation: every power of ten from 1e-9 to 1e24,
+// the doubles beside it, and those that round up to it in 17 digits; each also halved,
+// doubled and negated.
+TEST(NumberText, AroundPowersOfTenAsPrintfWritesThem) {
+    for (int x = -9; x <= 24; ++x) {
+        const double power = std::pow(10.0, x);
+        double below = power;
+        double above = power;
+        for (int step = 0; step < 40; ++step) {
+            below = std::nextafter(below, 0.0);
+            above = std::nextafter(above, 2 * above);
+            for (const double v : {power, below, above, below / 2, below * 2}) {
+                ASSERT_EQ(written(v), printed(v)) << printed(v);
+                ASSERT_EQ(written(-v), printed(-v)) << printed(-v);
+            }
+        }
+    }
+}
+
 // Random doubles: any bit pattern, and the magnitudes of velocities and forces.
 TEST(NumberText, RandomNumbersAsPrintfWritesThem) {
     std::mt19937_64 random(20261217);

@@ -225,10 +225,26 @@ bool Figure::event(QEvent* event) {
     return handled;
 }
 
+namespace {
+
+// True when the window's frame lies wholly inside its screen's available area.
+bool insideTheScreen(const Figure& window) {
+    const QScreen* s = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (s == nullptr) {
+        return true;
+    }
+    const QRect a = s->availableGeometry();
+    return contains({a.left(), a.top(), a.width(), a.height()}, window.frameBox());
+}
+
+}  // namespace
+
 void Figure::watchFrame() {
     // A window manager frames a window some time after it is shown, and may change the frame
     // again (a title bar added after the borders) without moving the window, which then gets
-    // no event at all: for a while after showing, the frame is looked at again and again.
+    // no event at all; on a busy machine it may also put the window back where it was asked
+    // for before it was fitted: for a while after showing, the frame is looked at again and
+    // again, and the window fitted again when its frame changed or left the screen.
     constexpr int interval = 50;  // ms
     constexpr int looks = 60;     // three seconds
     if (frameWatch_ == nullptr) {
@@ -238,7 +254,7 @@ void Figure::watchFrame() {
             if (--frameLooksLeft_ <= 0 || !isVisible()) {
                 frameWatch_->stop();
             }
-            if (isVisible() && !fitting_ && frame() != fittedFrame_) {
+            if (isVisible() && !fitting_ && (frame() != fittedFrame_ || !insideTheScreen(*this))) {
                 fitToScreen();
             }
         });

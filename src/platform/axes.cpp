@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QHelpEvent>
 #include <QPicture>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 #include <QToolTip>
@@ -196,6 +197,60 @@ struct LegendText {
     Qt::Alignment anchor;
 };
 
+// Where a legend line may break when it is too long for its panel, in the order they are
+// tried: after the "/" that parts the compression settings from the rebound ones, then
+// between any two settings (parted by two or more spaces). Never inside a setting
+// ("LSC30 - HSC10" stays whole).
+const QRegularExpression& lineBreaks(int level) {
+    static const QRegularExpression afterSlash("(?<=/)\\s+");
+    static const QRegularExpression betweenSettings("(?<=\\S)\\s{2,}");
+    return level == 0 ? afterSlash : betweenSettings;
+}
+constexpr int lineBreakLevels = 2;
+
+// `text` broken into lines of at most `room` pixels in `font`, each break taking the place of
+// the spaces at a break between settings (see lineBreaks); none when a setting alone is wider.
+std::optional<QStringList> brokenLines(const QString& text, const QFont& font, double room,
+                                       int level = 0) {
+    const auto fits = [&](const QString& line) {
+        return textBoundingSize(font, line).width() <= room;
+    };
+    if (fits(text)) {
+        return QStringList{text};
+    }
+    if (level >= lineBreakLevels) {
+        return std::nullopt;
+    }
+    // The settings between breaks, and the spaces before each one after the first.
+    QStringList pieces;
+    QStringList spaces{QString()};
+    qsizetype start = 0;
+    for (const QRegularExpressionMatch& m : lineBreaks(level).globalMatch(text)) {
+        pieces.push_back(text.mid(start, m.capturedStart() - start));
+        spaces.push_back(m.captured());
+        start = m.capturedEnd();
+    }
+    pieces.push_back(text.mid(start));
+    // As many settings on each line as it holds.
+    QStringList lines;
+    for (qsizetype k = 0; k < pieces.size(); ++k) {
+        if (k > 0 && fits(lines.back() + spaces[k] + pieces[k])) {
+            lines.back() += spaces[k] + pieces[k];
+        } else {
+            lines.push_back(pieces[k]);
+        }
+    }
+    QStringList out;
+    for (const QString& line : lines) {
+        const std::optional<QStringList> finer = brokenLines(line, font, room, level + 1);
+        if (!finer) {
+            return std::nullopt;
+        }
+        out += *finer;
+    }
+    return out;
+}
+
 // The rows of a legend: the texts at one height, from the top.
 struct LegendRow {
     double y = 0;  // data coordinate
@@ -209,12 +264,16 @@ struct LegendPlan {
     double scale = 1;
     std::vector<double> middles;
     bool fits = false;
+    std::vector<QString> drawn;  // each text as drawn: as given, or broken onto more lines
 };
 
 class LegendLayout {
 public:
     LegendLayout(std::vector<LegendText> texts, QCPRange xRange, QCPRange yRange)
         : texts_(std::move(texts)), x_(xRange), y_(yRange) {
+        for (const LegendText& t : texts_) {
+            drawn_.push_back(t.text);
+        }
         std::vector<std::size_t> order(texts_.size());
         for (std::size_t i = 0; i < order.size(); ++i) {
             order[i] = i;
@@ -251,9 +310,10 @@ public:
         return y_.lower + (height - 1 - pixel) / height * y_.size();
     }
 
-    // Measured as the plot measures a text to draw it, in whole pixels.
+    // Measured as the plot measures a text to draw it, in whole pixels, as it is drawn (on
+    // more than one line where it is broken).
     QSize textSize(std::size_t i, double scale) const {
-        return textBoundingSize(scaledFont(texts_[i].font, scale), texts_[i].text);
+        return textBoundingSize(scaledFont(texts_[i].font, scale), drawn_[i]);
     }
     double rowHeight(const LegendRow& row, double scale) const {
         int h = 0;
@@ -326,27 +386,74 @@ public:
         return true;
     }
 
+    // Breaks every text too long for `width` at `scale` onto lines under itself (see
+    // brokenLines); false when one cannot be broken so that it fits. A text not starting at
+    // its anchor (centred, or ending there) stays on one line.
+    bool breakLines(double scale, double width) {
+        for (std::size_t i = 0; i < texts_.size(); ++i) {
+            drawn_[i] = texts_[i].text;
+            if (horizontalAnchor(texts_[i].anchor) != 0) {
+                continue;
+            }
+            const double room = width - 1 - xPixel(texts_[i].x, width);
+            const std::optional<QStringList> lines =
+                brokenLines(texts_[i].text, scaledFont(texts_[i].font, scale), room);
+            if (!lines) {
+                return false;
+            }
+            drawn_[i] = lines->join('\n');
+        }
+        return true;
+    }
+
     // The largest scale from 1 down to `smallest` at which the rows fit the height, laid out
-    // at their own heights where they can be, else stacked.
-    LegendPlan plan(double smallest, double width, double height, bool needWidth) const {
+    // at their own heights where they can be, else stacked. Where the width matters, a size
+    // at which every line fits whole comes first; then the largest size at which the lines
+    // too long for the width, broken between their settings, fit the height.
+    LegendPlan plan(double smallest, double width, double height, bool needWidth) {
         constexpr double step = 0.03;
-        for (double s = 1; s >= smallest - 1e-9; s -= step) {
-            const double scale = std::max(s, smallest);
+        const auto rowsFit = [&](double scale) {
             std::optional<std::vector<double>> middles = atTheirHeights(scale, height);
             if (!middles && stackedHeight(scale) <= height) {
                 middles = stacked(scale, height);
             }
+            return middles;
+        };
+        for (double s = 1;; s -= step) {
+            const double scale = std::max(s, smallest);
+            const std::optional<std::vector<double>> middles = rowsFit(scale);
             if (middles && (!needWidth || widthFits(scale, width))) {
-                return {scale, *middles, true};
+                return {scale, *middles, true, drawn_};
+            }
+            if (scale <= smallest) {
+                break;
+            }
+        }
+        if (needWidth) {
+            for (double s = 1;; s -= step) {
+                const double scale = std::max(s, smallest);
+                if (breakLines(scale, width)) {
+                    const std::optional<std::vector<double>> middles = rowsFit(scale);
+                    if (middles && widthFits(scale, width)) {
+                        return {scale, *middles, true, drawn_};
+                    }
+                }
+                if (scale <= smallest) {
+                    break;
+                }
+            }
+            for (std::size_t i = 0; i < texts_.size(); ++i) {
+                drawn_[i] = texts_[i].text;
             }
         }
         // Too long even at the smallest size: the smallest, so that as little as can be is cut.
         std::optional<std::vector<double>> middles = atTheirHeights(smallest, height);
-        return {smallest, middles ? *middles : stacked(smallest, height), false};
+        return {smallest, middles ? *middles : stacked(smallest, height), false, drawn_};
     }
 
 private:
     std::vector<LegendText> texts_;
+    std::vector<QString> drawn_;
     std::vector<LegendRow> rows_;
     QCPRange x_;
     QCPRange y_;
@@ -954,8 +1061,11 @@ std::vector<LegendText> givenTexts(QCustomPlot& plot, const QCPItemText* title,
     return texts;
 }
 
-// The smallest scale of the legend's fonts: its smallest text `smallestPixels` device pixels
-// per em.
+// The smallest scale of the legend's fonts: its smallest text at most `smallestPixels` pixels
+// of the screen per em. A font takes whole pixels of the window's own measure, which at a
+// display scale of 150 % are one and a half screen pixels each: 8 screen pixels would be
+// rounded up to 6 of them (9 on the screen), larger than at 100 %, so the floor is the largest
+// whole size not above it (5, 7.5 on the screen).
 double smallestScale(const std::vector<LegendText>& texts, double smallestPixels,
                      double devicePixelRatio) {
     double em = 0;
@@ -963,7 +1073,11 @@ double smallestScale(const std::vector<LegendText>& texts, double smallestPixels
         const double px = QFontInfo(t.font).pixelSize();
         em = em == 0 ? px : std::min(em, px);
     }
-    return em <= 0 ? 1 : std::min(1.0, smallestPixels / (em * devicePixelRatio));
+    if (em <= 0) {
+        return 1;
+    }
+    const double wholePixels = std::max(1.0, std::floor(smallestPixels / devicePixelRatio + 1e-9));
+    return std::min(1.0, wholePixels / em);
 }
 
 // The vertical values a line of a legend was given, kept on it the first time it is moved.
@@ -998,7 +1112,7 @@ int Axes::widthWanted(int height) const {
     if (texts.empty()) {
         return 0;
     }
-    const LegendLayout layout(texts, plot_->xAxis->range(), plot_->yAxis->range());
+    LegendLayout layout(texts, plot_->xAxis->range(), plot_->yAxis->range());
     const double smallest = smallestScale(texts, legendSmallest_, devicePixelRatioF());
     const LegendPlan plan = layout.plan(smallest, 0, height, false);
     double wanted = 0;
@@ -1021,20 +1135,21 @@ void Axes::layoutLegend() {
     }
     const double width = plot_->width();
     const double height = plot_->height();
-    const LegendLayout layout(texts, plot_->xAxis->range(), plot_->yAxis->range());
+    LegendLayout layout(texts, plot_->xAxis->range(), plot_->yAxis->range());
     const LegendPlan plan = layout.plan(smallestScale(texts, legendSmallest_, devicePixelRatioF()),
                                         width, height, true);
     const std::vector<LegendRow>& rows = layout.rows();
 
-    // Texts: each row's texts centred on the row's middle, shortened where they still do not fit.
+    // Texts: each row's texts centred on the row's middle, broken onto lines under themselves
+    // or shortened where they do not fit.
     for (std::size_t r = 0; r < rows.size(); ++r) {
         for (std::size_t i : rows[r].texts) {
             const LegendText& t = texts[i];
             const QFont font = scaledFont(t.font, plan.scale);
-            const QSize size = textBoundingSize(font, t.text);
+            QString shown = plan.drawn[i];
+            const QSize size = textBoundingSize(font, shown);
             const double left =
                 layout.xPixel(t.x, width) - size.width() * horizontalAnchor(t.anchor);
-            QString shown = t.text;
             if (!plan.fits && left + size.width() > width - 1) {
                 shown = QFontMetrics(font).elidedText(t.text, Qt::ElideMiddle,
                                                       std::max(0, int(width - 4 - left)));
@@ -1042,6 +1157,11 @@ void Axes::layoutLegend() {
             const double anchorPixel =
                 plan.middles[r] + (verticalAnchor(t.anchor) - 0.5) * size.height();
             t.item->setFont(font);
+            // The lines of a broken text start under one another, on the side of its anchor.
+            t.item->setTextAlignment(Qt::AlignTop |
+                                     (horizontalAnchor(t.anchor) == 0   ? Qt::AlignLeft
+                                      : horizontalAnchor(t.anchor) == 1 ? Qt::AlignRight
+                                                                        : Qt::AlignHCenter));
             t.item->setText(shown);
             t.item->position->setCoords(t.x, layout.yValue(anchorPixel, height));
         }
@@ -1168,8 +1288,10 @@ std::vector<QRectF> Axes::decorationBoxes() const {
 QString Axes::fullTextAt(QPointF pos) const {
     for (int i = 0; i < plot_->itemCount(); ++i) {
         const auto* t = qobject_cast<const QCPItemText*>(plot_->item(i));
+        // A text only broken onto more lines is whole: it has no tooltip.
         if (t != nullptr && t->property(givenText).isValid() &&
-            t->text() != t->property(givenText).toString() && drawnBox(t).contains(pos)) {
+            t->text().simplified() != t->property(givenText).toString().simplified() &&
+            drawnBox(t).contains(pos)) {
             return t->property(givenText).toString();
         }
     }

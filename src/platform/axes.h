@@ -103,9 +103,11 @@ public:
     // height in data coordinates. Where the axes are too small for that, the rows are drawn
     // one below the other, as close as their text allows (an entry's lines one text line
     // apart, a third of a line more between entries), and the texts shrink together, never
-    // below `smallestPixels` pixels of the device per em, until every row is whole inside the
-    // axes and apart from the next. A text still too long at the smallest size is shortened in
-    // its middle and shows whole in its tooltip. What is drawn reads back as it was drawn:
+    // below the largest whole font size of at most `smallestPixels` pixels of the device per
+    // em, until every row is whole inside the axes and apart from the next. A text still too
+    // long at the smallest size breaks onto lines under itself between its settings (after
+    // the "/" first); one that cannot is shortened in its middle and shows whole in its
+    // tooltip. What is drawn reads back as it was drawn:
     // texts() and lines() give the data coordinates, texts and fonts given, and where each
     // text lies now.
     void setLegendLayout(double smallestPixels);

@@ -90,10 +90,16 @@ bool framed(const FrameSize& f) {
 }  // namespace
 
 FrameSize Figure::frame() const {
-    const QRect outer = frameGeometry();
-    const QRect inner = geometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
+    // Asked of the window system each time: the widget's own copy of its frame is taken when
+    // the window moves or is resized, and a window manager that finishes its frame while the
+    // window stays put (the title bar added above a window left where it was) leaves that
+    // copy as it was halfway through, such as no title bar at all.
+    const QWindow* w = windowHandle();
+    if (w == nullptr) {
+        return {};
+    }
+    const QMargins m = w->frameMargins();
+    return {m.left(), m.top(), m.right(), m.bottom()};
 }
 
 void Figure::fitToScreen() {
@@ -152,8 +158,7 @@ ScreenBox Figure::clientBox() const {
 }
 
 ScreenBox Figure::frameBox() const {
-    const QRect g = frameGeometry();
-    return {g.x(), g.y(), g.width(), g.height()};
+    return withFrame(clientBox(), frame());
 }
 
 void Figure::startScrolling() {
@@ -198,6 +203,7 @@ bool Figure::event(QEvent* event) {
                 shownOnce_ = true;
                 fitToScreen();
             }
+            watchFrame();
             break;
         case QEvent::Move:
         case QEvent::Resize:
@@ -217,6 +223,44 @@ bool Figure::event(QEvent* event) {
             break;
     }
     return handled;
+}
+
+namespace {
+
+// True when the window's frame lies wholly inside its screen's available area.
+bool insideTheScreen(const Figure& window) {
+    const QScreen* s = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (s == nullptr) {
+        return true;
+    }
+    const QRect a = s->availableGeometry();
+    return contains({a.left(), a.top(), a.width(), a.height()}, window.frameBox());
+}
+
+}  // namespace
+
+void Figure::watchFrame() {
+    // A window manager frames a window some time after it is shown, and may change the frame
+    // again (a title bar added after the borders) without moving the window, which then gets
+    // no event at all; on a busy machine it may also put the window back where it was asked
+    // for before it was fitted: for a while after showing, the frame is looked at again and
+    // again, and the window fitted again when its frame changed or left the screen.
+    constexpr int interval = 50;  // ms
+    constexpr int looks = 60;     // three seconds
+    if (frameWatch_ == nullptr) {
+        frameWatch_ = new QTimer(this);
+        frameWatch_->setInterval(interval);
+        connect(frameWatch_, &QTimer::timeout, this, [this] {
+            if (--frameLooksLeft_ <= 0 || !isVisible()) {
+                frameWatch_->stop();
+            }
+            if (isVisible() && !fitting_ && (frame() != fittedFrame_ || !insideTheScreen(*this))) {
+                fitToScreen();
+            }
+        });
+    }
+    frameLooksLeft_ = looks;
+    frameWatch_->start();
 }
 
 void Figure::setResizable(bool resizable) {

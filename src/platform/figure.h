@@ -22,6 +22,7 @@
 #include "platform/graphics.h"
 
 class QScrollArea;
+class QTimer;
 
 namespace kav::platform {
 
@@ -147,6 +148,8 @@ private:
     void placeOnScreen(ScreenBox box);
     // Places the window inside the screen's available area for the frame it has now.
     void fitToScreen();
+    // Fits the window again whenever its frame changes in the next few seconds.
+    void watchFrame();
     void startScrolling();
 
     int number_ = 0;
@@ -161,6 +164,8 @@ private:
     bool fitting_ = false;
     bool shownOnce_ = false;
     FrameSize fittedFrame_;
+    QTimer* frameWatch_ = nullptr;
+    int frameLooksLeft_ = 0;
     QScrollArea* scroll_ = nullptr;
     QWidget* canvas_ = nullptr;
 };

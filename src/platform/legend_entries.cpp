@@ -136,13 +136,14 @@ private:
         return true;
     }
 
+    // An entry's note; without one, the legend's own tooltip (the whole text of a line
+    // shortened to fit).
     bool toolTipAsked(const QWidget& widget, const QHelpEvent& event) {
         const LegendEntry* entry = entryAt(inPanel(widget, event.pos()));
         if (entry == nullptr || entry->toolTip.isEmpty()) {
-            QToolTip::hideText();
-        } else {
-            QToolTip::showText(event.globalPos(), entry->toolTip, &legend_);
+            return false;
         }
+        QToolTip::showText(event.globalPos(), entry->toolTip, &legend_);
         return true;
     }
 

@@ -20,9 +20,10 @@ inline platform::TextStyle plotLabelStyle() {
     return boxLabelStyle(10);
 }
 
-// The smallest a legend's lines shrink to where a window is too small for Times 7 pt: 8
-// pixels of the screen per em, 6 pt at 100 %, 4 pt at 150 % and 3 pt at 200 % display scale,
-// where each point takes more pixels.
+// The smallest a legend's lines shrink to where a window is too small for Times 7 pt: the
+// largest whole font size of at most 8 pixels of the screen per em, 6 pt at 100 %, 5 window
+// pixels (7.5 on the screen) at 150 % and 3 pt at 200 % display scale, where each point takes
+// more pixels.
 inline constexpr double legendSmallestPixels = 8;
 
 inline platform::TextStyle legendLineStyle() {

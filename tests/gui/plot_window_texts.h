@@ -1,7 +1,8 @@
 #pragma once
 
 // What the engineer reads in the plot windows, checked by where each text is drawn: every
-// legend line whole (inside its panel and its window, not shortened) and apart from the
+// legend line whole (inside its panel and its window, not shortened, perhaps broken onto
+// lines under itself between its settings) and apart from the
 // others; every title, axis label and tick label inside its window and off the box of any
 // axes; "Compression" and "Rebound" whole inside the box they label. The window tests run
 // them on screens of a laptop and a desktop at their display scales.
@@ -10,6 +11,7 @@
 
 #include <QLabel>
 #include <QRectF>
+#include <QStringList>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -49,8 +51,31 @@ inline void drawNow(platform::Figure& window) {
     }
 }
 
-// Every text of the legend shown whole, inside the panel and the window, and apart from the
-// others.
+// True when `shown` is `text` whole: the same, or broken onto lines under one another where
+// `text` has spaces (each break takes the place of the spaces there, never of a letter).
+inline bool shownWhole(const QString& shown, const QString& text) {
+    const QStringList lines = shown.split('\n');
+    qsizetype at = 0;
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        if (!QStringView(text).mid(at).startsWith(lines[k])) {
+            return false;
+        }
+        at += lines[k].size();
+        if (k + 1 < lines.size()) {
+            const qsizetype before = at;
+            while (at < text.size() && text[at].isSpace()) {
+                ++at;
+            }
+            if (at == before) {
+                return false;
+            }
+        }
+    }
+    return at == text.size();
+}
+
+// Every text of the legend shown whole (on one line or broken between its settings), inside
+// the panel and the window, and apart from the others.
 inline void expectLegendWholeAndApart(platform::Figure& window, const platform::Axes& legend) {
     SCOPED_TRACE(window.windowTitle().toStdString() + " " + legend.objectName().toStdString());
     const QRectF client(QPointF(0, 0), QSizeF(window.size()));
@@ -59,7 +84,7 @@ inline void expectLegendWholeAndApart(platform::Figure& window, const platform::
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const platform::Axes::Text& t = texts[i];
         SCOPED_TRACE(t.text.toStdString());
-        EXPECT_EQ(t.shown.toStdString(), t.text.toStdString());
+        EXPECT_TRUE(shownWhole(t.shown, t.text)) << t.shown.toStdString();
         EXPECT_TRUE(inside(panel, t.box)) << describe(t.box) << " in " << describe(panel);
         EXPECT_TRUE(inside(client, inWindow(legend, window, t.box)))
             << describe(inWindow(legend, window, t.box)) << " in " << describe(client);

@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 #include <cmath>
 
 #include "../gui/program.h"
@@ -69,13 +70,20 @@ void saveScreenshot(const char* name) {
     }
 }
 
+// The window with the frame the window manager declares now (_NET_FRAME_EXTENTS under X).
+// QWidget::frameGeometry is a copy taken at the window's last move or resize, which can
+// predate the frame: it would hide a title bar above the screen.
+QRect frameOnScreen(const QWidget& w) {
+    return w.windowHandle() != nullptr ? w.windowHandle()->frameGeometry() : w.frameGeometry();
+}
+
 void expectFrameInsideTheScreen(const QWidget& w) {
     const QRect available = w.screen()->availableGeometry();
+    const QRect frame = frameOnScreen(w);
     SCOPED_TRACE(w.windowTitle().toStdString());
-    EXPECT_TRUE(available.contains(w.frameGeometry()))
-        << "frame " << w.frameGeometry().x() << ',' << w.frameGeometry().y() << ' '
-        << w.frameGeometry().width() << 'x' << w.frameGeometry().height() << " screen "
-        << available.width() << 'x' << available.height();
+    EXPECT_TRUE(available.contains(frame))
+        << "frame " << frame.x() << ',' << frame.y() << ' ' << frame.width() << 'x'
+        << frame.height() << " screen " << available.width() << 'x' << available.height();
 }
 
 TEST(Screen, EveryWindowFrameLiesInsideTheScreen) {
@@ -101,7 +109,8 @@ TEST(Screen, TheForceTableAndTheSetupFinderLieInsideTheScreen) {
     expectFrameInsideTheScreen(*finder);
 }
 
-// A real Enter or Escape from the keyboard closes the overlay-limit warning.
+// The overlay-limit warning opens inside the screen, its title bar included, every time it
+// opens, and a real Enter or Escape from the keyboard closes it.
 TEST(Screen, TheKeysCloseTheWarning) {
     Program p;
     settle(p);
@@ -112,6 +121,7 @@ TEST(Screen, TheKeysCloseTheWarning) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(warning));
         QTest::qWait(400);
         saveScreenshot("warning");
+        expectFrameInsideTheScreen(*warning);
         runTool("xdotool", {"key", "--clearmodifiers", key});
         EXPECT_TRUE(QTest::qWaitFor([&] { return warning.isNull(); }, 3000));
         if (!warning.isNull()) {
@@ -123,7 +133,7 @@ TEST(Screen, TheKeysCloseTheWarning) {
 // The room the screen leaves beside the main window, on its wider side.
 int roomBesideTheMainWindow(const QWidget& main) {
     const QRect available = main.screen()->availableGeometry();
-    const QRect frame = main.frameGeometry();
+    const QRect frame = frameOnScreen(main);
     return std::max(available.right() - frame.right(), frame.left() - available.left());
 }
 
@@ -139,21 +149,25 @@ TEST(Screen, TheMainWindowCoversNoOtherWindowWhereThereIsRoom) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(finder));
     QTest::qWait(400);
     saveScreenshot("layout");
-    const QRect main = p.window(1).frameGeometry();
+    const QRect main = frameOnScreen(p.window(1));
     if (roomBesideTheMainWindow(p.window(1)) >= 240) {
         for (const QWidget* w :
              {static_cast<QWidget*>(&p.window(2)), static_cast<QWidget*>(&p.window(3)),
               static_cast<QWidget*>(&p.window(4)), static_cast<QWidget*>(&table),
               static_cast<QWidget*>(finder)}) {
             // A window whose controls need more than the room may reach over it.
-            const int frameWidth = w->frameGeometry().width() - w->width();
+            const int frameWidth = frameOnScreen(*w).width() - w->width();
             if (w->minimumSizeHint().width() + frameWidth <= roomBesideTheMainWindow(p.window(1))) {
-                EXPECT_FALSE(main.intersects(w->frameGeometry())) << w->windowTitle().toStdString();
+                const QRect frame = frameOnScreen(*w);
+                EXPECT_FALSE(main.intersects(frame))
+                    << w->windowTitle().toStdString() << " at " << frame.x() << ',' << frame.y()
+                    << ' ' << frame.width() << 'x' << frame.height() << ", the main window at "
+                    << main.x() << ',' << main.y() << ' ' << main.width() << 'x' << main.height();
             }
         }
     }
-    const QRect left = p.window(3).frameGeometry();
-    const QRect right = p.window(4).frameGeometry();
+    const QRect left = frameOnScreen(p.window(3));
+    const QRect right = frameOnScreen(p.window(4));
     const int leftClientTop = p.window(3).geometry().top();
     EXPECT_TRUE(!left.intersects(right) ||
                 (right.top() >= leftClientTop && right.top() > left.top()))

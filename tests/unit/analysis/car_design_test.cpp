@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/brute_force_request.h"
 #include "analysis/sample_popups.h"
 #include "core/formats/finder_request.h"
 #include "core/formats/text_table.h"
@@ -91,7 +92,9 @@ TEST_F(CarDesign, TheCarTargetRanksAsBruteForce) {
     const FinderResult fast = findSetups(*matrix, *bleed, r);
     EXPECT_EQ(fast.compression.targetPoints, 50u);
     EXPECT_GT(fast.compression.ranked, 20000u);
-    expectSameResult(fast, findSetupsByBruteForce(*matrix, *bleed, r));
+    const FinderRequest compared = test::forBruteForce(r);
+    expectSameResult(test::bruteForceOnEveryItem ? fast : findSetups(*matrix, *bleed, compared),
+                     findSetupsByBruteForce(*matrix, *bleed, compared));
 }
 
 // The 50 forces of the target, written as an import table and as the finder's typed rows

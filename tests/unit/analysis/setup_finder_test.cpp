@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/brute_force_request.h"
 #include "analysis/sample_popups.h"
 #include "core/matfile/matfile.h"
 #include "make-workdir/sample_data.h"
@@ -139,7 +140,8 @@ void expectSameFinding(const BranchFinding& fast, const BranchFinding& plot, con
     }
 }
 
-void expectAsBruteForce(const Data& d, const FinderRequest& r) {
+void expectAsBruteForce(const Data& d, const FinderRequest& whole) {
+    const FinderRequest r = test::forBruteForce(whole);
     const FinderResult fast = findSetups(d.matrix, d.bleed, r);
     const FinderResult plot = findSetupsByBruteForce(d.matrix, d.bleed, r);
     ASSERT_FALSE(fast.cancelled);

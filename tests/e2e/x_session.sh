@@ -59,8 +59,10 @@ for tool in Xvfb xdotool xwd; do
 done
 
 # --- The X server: Xvfb picks a free display itself and writes its number once it is ready.
+# -noreset: by default the server resets when its last client goes, and a program started
+# again at that moment (after the crash test's kill) is refused the display.
 display_file=$out/display
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$display_file" 2>"$out/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1366x768x24 -noreset -nolisten tcp 3>"$display_file" 2>"$out/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do
     [ -s "$display_file" ] && break

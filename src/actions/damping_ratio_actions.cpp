@@ -161,8 +161,8 @@ void drawView(const platform::Figure& window, const RatioView& view,
     drawRatios(dampingRatioAxesOf(window), view, plotdata);
     platform::Axes& legend = dampingRatioLegendOf(window);
     const QStringList content = legendContent(view);
-    if (legend.property(legendShown).toStringList() != content ||
-        !legend.property(legendShown).isValid()) {
+    // Never drawn yet: no list, which differs from any content (it always names the target).
+    if (legend.property(legendShown).toStringList() != content) {
         drawLegend(legend, view);
         legend.setProperty(legendShown, content);
     }

@@ -20,8 +20,6 @@ setup_file=$(realpath "$4") out=$(realpath -m "$5")
 
 . "$(dirname "$0")/x_session.sh"
 
-# The program's own folders, away from the user's: the state folder and the saved window places.
-export XDG_STATE_HOME=$out/state XDG_CONFIG_HOME=$out/config
 state_folder=$XDG_STATE_HOME/kavplm
 autosave=$state_folder/comparison.json
 

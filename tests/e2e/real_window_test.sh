@@ -48,8 +48,8 @@ for _ in $(seq 300); do
     sleep 0.1
 done
 windows_at_start=$(list_windows | sort)
-[ "$(printf '%s\n' "$windows_at_start" | wc -l)" -eq 4 ] ||
-    fail "start-up did not end with the four windows of the run within 30 s"
+count=$(printf '%s\n' "$windows_at_start" | wc -l)
+[ "$count" -eq 4 ] || fail "start-up showed $count windows, not the four of the run"
 eval "$(xdotool getwindowgeometry --shell "$main_window")"  # X, Y, WIDTH, HEIGHT
 echo "main window $main_window at ($X,$Y), ${WIDTH}x${HEIGHT}, display $display"
 

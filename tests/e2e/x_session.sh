@@ -1,5 +1,5 @@
 # Sourced by the real-window tests: an emptied OUT_DIR ($out), their own Xvfb server (1366x768)
-# as $DISPLAY, and the helpers they share: list_windows (the program's visible windows, one
+# as $DISPLAY, the program's state folder and saved window places in OUT_DIR, and the helpers they share: list_windows (the program's visible windows, one
 # "id title" a line), take_screenshot, and fail (reports the program's windows, a screenshot
 # and its output, then exits 1). Expects $out; sets workdir, screenshot, program_log,
 # xvfb_pid, kavplm_pid and display, and kills the program and the server on exit.
@@ -10,6 +10,11 @@ workdir=$out/workdir
 screenshot=$out/screenshot.xwd
 program_log=$out/kavplm.log
 xvfb_pid='' kavplm_pid='' display=''
+
+# The program's own folders, away from the user's: a comparison left by a program that did
+# not end (the user's own, killed) would be offered back at start-up, and saved window places
+# would move the controls the tests click.
+export XDG_STATE_HOME=$out/state XDG_CONFIG_HOME=$out/config
 
 cleanup() {
     [ -n "$kavplm_pid" ] && kill "$kavplm_pid" 2>/dev/null

@@ -106,6 +106,9 @@ constexpr int roomBelowForTicks = 20;
 constexpr int roomAboveWithTitle = 26;
 constexpr int roomAboveForTicks = 8;
 constexpr int roomRight = 14;
+// A title too wide for its plot is drawn smaller, down to this many pixels of the screen per
+// em, before it is shortened: the smallest size of a legend's text.
+constexpr double smallestTitlePixels = 8;
 
 // What a legend text was given, kept on its item: the layout of the legend moves, shrinks and
 // shortens what is drawn, never what reads back.
@@ -573,6 +576,7 @@ Axes::Axes(const QString& tag, QWidget* parent) : QWidget(parent), plot_(new Axe
             qOverload<const QCPRange&>(&QCPAxis::setRange));
     connect(plot_, &QCustomPlot::beforeReplot, this, &Axes::applyAutomaticLimits);
     connect(plot_, &QCustomPlot::beforeReplot, this, &Axes::layoutLegend);
+    connect(plot_, &QCustomPlot::beforeReplot, this, &Axes::placeTitle);
     plot_->axisRect()->setAutoMargins(QCP::msNone);
     plot_->axisRect()->setMargins(outerMargins());
     setBox(true);
@@ -827,8 +831,10 @@ QCPItemText* Axes::titleItem() {
         // place whether there is a title or not.
         title_ = new QCPItemText(plot_);
         title_->setClipToAxisRect(false);
-        title_->position->setType(QCPItemPosition::ptAxisRectRatio);
-        title_->position->setCoords(0.5, 0.0);
+        // Across in the plot's pixels (placeTitle), up and down at the top of the box.
+        title_->position->setTypeX(QCPItemPosition::ptAbsolute);
+        title_->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
+        title_->position->setCoords(0.0, 0.0);
         title_->setPositionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
         title_->setPadding(QMargins(0, 0, 0, 4));
     }
@@ -838,11 +844,44 @@ QCPItemText* Axes::titleItem() {
 void Axes::setTitle(const QString& title, const TextStyle& style) {
     const QMargins before = outerMargins();
     QCPItemText* item = titleItem();
+    titleText_ = title;
+    titleFont_ = style.font();
     item->setText(title);
-    item->setFont(style.font());
+    item->setFont(titleFont_);
     item->setVisible(axesVisible_ && !title.isEmpty());
     notifyPlacement(before);
     requestRedraw();
+}
+
+// The title is centred above the box. Where a panel beside the axes takes their width (a
+// legend), the box lies off the middle of a narrow plot and a centred title would reach past
+// the plot's edge: it moves sideways to lie whole inside the plot. Where the plot is narrower
+// than the title, the title is drawn smaller, and shortened in its middle only at the smallest
+// size.
+void Axes::placeTitle() {
+    if (title_ == nullptr || !title_->visible()) {
+        return;
+    }
+    const double width = plot_->width();
+    const QMargins around = plot_->axisRect()->margins();
+    const double boxMiddle =
+        around.left() + std::max(0, int(width) - around.left() - around.right()) / 2.0;
+    const int room = int(width) - 2;  // a pixel clear of either edge
+    QFont font = titleFont_;
+    QString shown = titleText_;
+    const int given = QFontInfo(font).pixelSize();
+    const int smallest = std::min(
+        given, int(std::max(1.0, std::floor(smallestTitlePixels / devicePixelRatioF() + 1e-9))));
+    for (int pixels = given; textBoundingSize(font, shown).width() > room && pixels > smallest;) {
+        font.setPixelSize(--pixels);
+    }
+    if (textBoundingSize(font, shown).width() > room) {
+        shown = QFontMetrics(font).elidedText(titleText_, Qt::ElideMiddle, std::max(0, room));
+    }
+    const double half = textBoundingSize(font, shown).width() / 2.0;
+    title_->setFont(font);
+    title_->setText(shown);
+    title_->position->setCoords(std::max(1 + half, std::min(boxMiddle, width - 1 - half)), 0.0);
 }
 
 void Axes::setXLabel(const QString& label, const TextStyle& style) {
@@ -876,7 +915,7 @@ void Axes::setAxesVisible(bool visible) {
     plot_->axisRect()->setBackground(visible ? QBrush(Qt::white) : QBrush(Qt::NoBrush));
     plot_->axisRect()->setMargins(outerMargins());
     if (title_ != nullptr) {
-        title_->setVisible(visible && !title_->text().isEmpty());
+        title_->setVisible(visible && !titleText_.isEmpty());
     }
     setGrid(gridVisible_);
     setBox(boxVisible_);
@@ -1013,7 +1052,7 @@ QMargins Axes::outerMargins() const {
     if (!axesVisible_) {
         return {};
     }
-    const bool titled = title_ != nullptr && !title_->text().isEmpty();
+    const bool titled = title_ != nullptr && !titleText_.isEmpty();
     return QMargins(yLabel().isEmpty() ? roomLeftForTicks : roomLeftWithLabel,
                     titled ? roomAboveWithTitle : roomAboveForTicks, roomRight,
                     xLabel().isEmpty() ? roomBelowForTicks : roomBelowWithLabel);
@@ -1307,7 +1346,7 @@ QImage Axes::image() const {
 }
 
 QString Axes::title() const {
-    return title_ ? title_->text() : QString();
+    return titleText_;
 }
 
 QString Axes::xLabel() const {
@@ -1344,6 +1383,7 @@ QPointF Axes::dataAt(QPointF pixel) const {
 
 QImage Axes::toImage() const {
     const_cast<Axes*>(this)->applyAutomaticLimits();
+    const_cast<Axes*>(this)->placeTitle();
     return plot_->toPixmap(width(), height()).toImage();
 }
 
@@ -1360,6 +1400,7 @@ void Axes::paintVector(QPainter& painter, const QRectF& target) {
         return;
     }
     fitAutomaticLimits();
+    placeTitle();
     // The plot is recorded at its size on the screen and played back scaled onto the target,
     // so that lines, fonts and ticks keep their proportions on paper.
     // What is kept on the screen only is left out of the picture.

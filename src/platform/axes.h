@@ -207,6 +207,8 @@ private:
 
     // The rows of a legend, laid out for the axes' size now (setLegendLayout).
     void layoutLegend();
+    // The title placed and sized for the axes' size now, whole inside the plot.
+    void placeTitle();
     // The full text of a shortened legend text at `pos` of the plot, or an empty text.
     QString fullTextAt(QPointF pos) const;
     void notifyPlacement(const QMargins& before);
@@ -249,6 +251,8 @@ private:
     bool fitPending_ = false;
     QString xQuantity_;
     QCPItemText* title_ = nullptr;
+    QString titleText_;  // the title as given: placeTitle draws it smaller or shortened
+    QFont titleFont_;
     QCPItemPixmap* image_ = nullptr;
     QImage imageSource_;
     QCPItemTracer* cursorMarker_ = nullptr;

@@ -95,6 +95,49 @@ TEST(Axes, ReplacingClearsEverythingAndAddingKeepsIt) {
     EXPECT_TRUE(axes.limitsAutomatic());
 }
 
+// The title stands centred above the box while the plot has room for it; in a plot whose box
+// lies off its middle (a legend panel beside it takes the width) it moves sideways to stay
+// whole; in a plot narrower than itself it is drawn smaller, and shortened only at the
+// smallest size. It reads back as given throughout.
+TEST(Axes, TheTitleStaysWholeInsideItsPlot) {
+    const QString title = "Damper Curve Comparison";
+    TextStyle style;
+    style.pointSize = 12;
+    const double given = QFontMetricsF(style.font()).horizontalAdvance(title);
+    struct Case {
+        int width;
+        const char* what;
+    };
+    for (const Case c : {Case{600, "centred"}, Case{int(given) + 20, "moved sideways"},
+                         Case{int(given * 0.8), "smaller"}, Case{40, "shortened"}}) {
+        SCOPED_TRACE(c.what);
+        Axes axes("test", nullptr);
+        axes.setYLabel("Force (lbs)", style);
+        axes.setTitle(title, style);
+        axes.resize(c.width, 300);
+        axes.show();
+        axes.redrawNow();
+        ASSERT_FALSE(axes.decorationBoxes().empty());
+        const QRectF drawn = axes.decorationBoxes().front();
+        const QRectF box(axes.boxRect());
+        EXPECT_GE(drawn.left(), 0);
+        EXPECT_LE(drawn.right(), c.width);
+        EXPECT_LE(drawn.bottom(), box.top());
+        EXPECT_EQ(axes.title(), title);
+        if (c.width == 600) {
+            EXPECT_NEAR(drawn.center().x(), box.center().x(), 1);
+        } else {
+            EXPECT_LT(drawn.center().x(), box.center().x() - 5);
+        }
+        if (c.width > given) {
+            EXPECT_NEAR(drawn.width(), given, 2);  // at the size given
+        } else {
+            EXPECT_LT(drawn.width(), given - 2);
+            EXPECT_GT(drawn.width(), c.width / 2.0);  // as large as fits, not cut to nothing
+        }
+    }
+}
+
 TEST(Axes, DoubleClickReturnsToTheLimitsTheProgramSet) {
     Axes axes("test", nullptr);
     axes.resize(400, 300);

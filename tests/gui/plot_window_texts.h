@@ -97,7 +97,8 @@ inline void expectLegendWholeAndApart(platform::Figure& window, const platform::
 }
 
 // The title, labels and tick labels of every visible axes of the window inside the window and
-// off every box; each label placed inside a box ("Compression", "Rebound") whole and inside it.
+// its axes and off every box; each label placed inside a box ("Compression", "Rebound") whole and
+// inside it.
 inline void expectDecorationsWhole(platform::Figure& window) {
     SCOPED_TRACE(window.windowTitle().toStdString());
     const QRectF client(QPointF(0, 0), QSizeF(window.size()));
@@ -109,9 +110,12 @@ inline void expectDecorationsWhole(platform::Figure& window) {
     }
     for (const platform::Axes* axes : window.allAxes()) {
         SCOPED_TRACE(axes->objectName().toStdString());
+        // The axes draw their texts in their own widget: whatever lies past it is cut off.
+        const QRectF own = inWindow(*axes, window, QRectF(QPointF(0, 0), QSizeF(axes->size())));
         for (const QRectF& text : axes->decorationBoxes()) {
             const QRectF at = inWindow(*axes, window, text);
             EXPECT_TRUE(inside(client, at)) << describe(at) << " in " << describe(client);
+            EXPECT_TRUE(inside(own, at)) << describe(at) << " in its axes at " << describe(own);
             for (const QRectF& box : boxes) {
                 EXPECT_FALSE(overlap(at, box)) << describe(at) << " on the box " << describe(box);
             }

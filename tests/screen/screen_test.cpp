@@ -19,6 +19,7 @@
 #include <QWindow>
 #include <cmath>
 
+#include "../gui/plot_window_texts.h"
 #include "../gui/program.h"
 #include "windows/force_table_window.h"
 #include "windows/setup_finder_window.h"
@@ -173,6 +174,30 @@ TEST(Screen, TheMainWindowCoversNoOtherWindowWhereThereIsRoom) {
                 (right.top() >= leftClientTop && right.top() > left.top()))
         << "Left Hand Turn " << left.x() << ',' << left.y() << " Right Hand Turn " << right.x()
         << ',' << right.y();
+}
+
+// With the windows where the window manager put them, eight curves and then fourteen in window
+// 2 and the balance in windows 3 and 4: every title, label, tick label and legend line whole,
+// inside its window and its own axes, and clear of the others.
+TEST(Screen, ThePlotWindowsTextsAreWholeWithTheirCurves) {
+    Program p;
+    settle(p);
+    for (int curves : {8, 14}) {
+        SCOPED_TRACE(std::to_string(curves) + " curves");
+        while (p.state.counter - 1 < curves) {
+            p.press("view");
+        }
+        p.press("balance");
+        ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
+        p.window(2).raise();
+        QTest::qWait(200);  // the windows place their contents anew for what was drawn
+        saveScreenshot(curves == 8 ? "eight_curves" : "fourteen_curves");
+        for (int n = 2; n <= 4; ++n) {
+            test::drawNow(p.window(n));
+            test::expectDecorationsWhole(p.window(n));
+        }
+        test::expectLegendWholeAndApart(p.window(2), *p.state.IDhandle);
+    }
 }
 
 // The main window is as wide as its controls: none is cut at its right edge, and only a screen

@@ -99,6 +99,11 @@ FrameSize Figure::frame() const {
         return {};
     }
     const QMargins m = w->frameMargins();
+    // While the window manager puts its frame around the window, the frame can be reported
+    // smaller than the window inside it (negative margins): no frame is known yet.
+    if (m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0) {
+        return {};
+    }
     return {m.left(), m.top(), m.right(), m.bottom()};
 }
 

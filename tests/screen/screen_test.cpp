@@ -21,6 +21,7 @@
 
 #include "../gui/plot_window_texts.h"
 #include "../gui/program.h"
+#include "windows/car_window.h"
 #include "windows/force_table_window.h"
 #include "windows/setup_finder_window.h"
 #include "windows/warning_window.h"
@@ -146,24 +147,37 @@ TEST(Screen, TheMainWindowCoversNoOtherWindowWhereThereIsRoom) {
     settle(p);
     platform::Figure& table = p.open("forcetable", forceTableTitle);
     platform::Figure* finder = &p.open("setupfinder", setupFinderTitle);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(finder));
+    platform::Figure* car = &p.open("car", carTitle);
+    for (QWidget* w : {static_cast<QWidget*>(&table), static_cast<QWidget*>(finder),
+                       static_cast<QWidget*>(car)}) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    }
     QTest::qWait(400);
     saveScreenshot("layout");
     const QRect main = frameOnScreen(p.window(1));
-    if (roomBesideTheMainWindow(p.window(1)) >= 240) {
+    const QRect screen = p.window(1).screen()->availableGeometry();
+    const int room = roomBesideTheMainWindow(p.window(1));
+    if (room >= 240) {
         for (const QWidget* w :
              {static_cast<QWidget*>(&p.window(2)), static_cast<QWidget*>(&p.window(3)),
               static_cast<QWidget*>(&p.window(4)), static_cast<QWidget*>(&table),
-              static_cast<QWidget*>(finder)}) {
-            // A window whose controls need more than the room may reach over it.
-            const int frameWidth = frameOnScreen(*w).width() - w->width();
-            if (w->minimumSizeHint().width() + frameWidth <= roomBesideTheMainWindow(p.window(1))) {
-                const QRect frame = frameOnScreen(*w);
-                EXPECT_FALSE(main.intersects(frame))
-                    << w->windowTitle().toStdString() << " at " << frame.x() << ',' << frame.y()
-                    << ' ' << frame.width() << 'x' << frame.height() << ", the main window at "
-                    << main.x() << ',' << main.y() << ' ' << main.width() << 'x' << main.height();
+              static_cast<QWidget*>(finder), static_cast<QWidget*>(car)}) {
+            const QRect frame = frameOnScreen(*w);
+            SCOPED_TRACE(w->windowTitle().toStdString() + " at " + std::to_string(frame.x()) + ',' +
+                         std::to_string(frame.y()) + ' ' + std::to_string(frame.width()) + 'x' +
+                         std::to_string(frame.height()) + ", the main window at " +
+                         std::to_string(main.x()) + ',' + std::to_string(main.y()) + ' ' +
+                         std::to_string(main.width()) + 'x' + std::to_string(main.height()));
+            const int frameWidth = frame.width() - w->width();
+            if (w->minimumSizeHint().width() + frameWidth <= room) {
+                EXPECT_FALSE(main.intersects(frame));
+            } else if (screen.right() - main.right() >= main.left() - screen.left()) {
+                // Its controls need more than the room: it reaches over the main window no
+                // further than they need, from the screen's far edge (within the pixel that
+                // a fractional display scale rounds).
+                EXPECT_NEAR(frame.right(), screen.right(), 1);
+            } else {
+                EXPECT_NEAR(frame.left(), screen.left(), 1);
             }
         }
     }

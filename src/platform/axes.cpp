@@ -229,7 +229,7 @@ std::shared_ptr<LaidOutText> laidOutText(const QFont& font, const QString& text,
     if (found != laidOut.constEnd()) {
         return *found;
     }
-    constexpr qsizetype kept = 4000;
+    constexpr qsizetype kept = 1000;
     if (laidOut.size() >= kept) {
         laidOut.clear();
     }

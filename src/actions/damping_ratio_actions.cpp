@@ -29,7 +29,8 @@ const platform::LineSpec targetLine{{0.35, 0.35, 0.35}, platform::LineStyle::Das
 
 // A stored curve as the view shows it: its ratios and the two lines of its legend entry.
 struct ShownCurve {
-    DampingRatioCurve ratios;
+    int number = 0;                             // its place in the overlay list, from 1
+    const DampingRatioCurve* ratios = nullptr;  // kept in ratiosKept()
     std::string firstLine;  // the name the engineer gave it, else its first label line
     std::string secondLine;
 };
@@ -44,6 +45,13 @@ struct RatioView {
     std::vector<ShownCurve> curves;
 };
 
+// The ratios of the stored curves as last drawn: after a Plot, Clear or a command of window
+// 2's legend most curves are as they were, and only the ones that changed are computed anew.
+DampingRatioCache& ratiosKept() {
+    static DampingRatioCache kept;
+    return kept;
+}
+
 // The curves 1 to counter - 1 that window 2 draws now: a hidden or removed curve is left out
 // of the view, its legend included (no line of it is drawn to name).
 std::vector<ShownCurve> shownCurves(const SharedState& s, const CornerModel& corner,
@@ -57,11 +65,9 @@ std::vector<ShownCurve> shownCurves(const SharedState& s, const CornerModel& cor
             continue;
         }
         const CurveRecord& record = s.plotdata[at];
-        ShownCurve shown{dampingRatioCurve(record, corner, system),
-                         marks.userName.empty() ? record.curveID1 : marks.userName,
-                         record.curveID2};
-        shown.ratios.number = k;
-        curves.push_back(std::move(shown));
+        curves.push_back({k, &ratiosKept().ratios(at, record, corner, system),
+                          marks.userName.empty() ? record.curveID1 : marks.userName,
+                          record.curveID2});
     }
     return curves;
 }
@@ -95,13 +101,13 @@ void drawRatios(platform::Axes& axes, const RatioView& view,
     axes.empty();
     axes.hold(true);
     for (const ShownCurve& shown : view.curves) {
-        const DampingRatioCurve& c = shown.ratios;
+        const DampingRatioCurve& c = *shown.ratios;
         // Named as window 2 names the curve's lines, so copied data tells bump from rebound.
-        const std::string& label = plotdata[std::size_t(c.number - 1)].curveID1;
-        axes.plot(c.bump.velocity, c.bump.ratio, {curveColour(c.number)},
+        const std::string& label = plotdata[std::size_t(shown.number - 1)].curveID1;
+        axes.plot(c.bump.velocity, c.bump.ratio, {curveColour(shown.number)},
                   QString::fromStdString(storedCurveLineName(label, Branch::Compression)));
         axes.plot(c.rebound.velocity, c.rebound.ratio,
-                  {curveColour(c.number), platform::LineStyle::DashDot},
+                  {curveColour(shown.number), platform::LineStyle::DashDot},
                   QString::fromStdString(storedCurveLineName(label, Branch::Rebound)));
     }
     const double vmax = std::max(view.limits.xmax, 0.0);
@@ -130,8 +136,8 @@ void drawLegend(platform::Axes& legend, const RatioView& view) {
     legend.empty();
     legend.hold(true);
     for (const ShownCurve& shown : view.curves) {
-        const double y = legendHeight(shown.ratios.number);
-        legend.squareMarker(0.05, y, curveColour(shown.ratios.number));
+        const double y = legendHeight(shown.number);
+        legend.squareMarker(0.05, y, curveColour(shown.number));
         legend.text(0.1, y, QString::fromStdString(shown.firstLine), legendLineStyle());
         legend.text(0.1, y - 0.02, QString::fromStdString(shown.secondLine), legendLineStyle());
     }
@@ -147,7 +153,7 @@ constexpr const char* legendShown = "kavRatioLegendShown";
 QStringList legendContent(const RatioView& view) {
     QStringList content{QString::number(view.counter), targetName(view)};
     for (const ShownCurve& shown : view.curves) {
-        content << QString::number(shown.ratios.number) << QString::fromStdString(shown.firstLine)
+        content << QString::number(shown.number) << QString::fromStdString(shown.firstLine)
                 << QString::fromStdString(shown.secondLine);
     }
     return content;

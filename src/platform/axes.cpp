@@ -12,11 +12,13 @@
 #include <QPicture>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <ostream>
 #include <utility>
 
@@ -184,6 +186,157 @@ QSize textBoundingSize(const QFont& font, const QString& text) {
     measured.insert(key, size);
     return size;
 }
+
+// A text laid out once for drawing: its lines shaped in the font of the device it is drawn
+// on, placed as the painter places the lines of a text it draws into a rectangle (each line
+// on a whole pixel, one font leading apart), and the size of the rectangle that holds them.
+struct LaidOutText {
+    QTextLayout layout;
+    QSizeF size;
+};
+
+struct LaidOutKey {
+    QFont font;
+    QString text;
+    int dpi = 0;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+
+    friend bool operator==(const LaidOutKey&, const LaidOutKey&) = default;
+};
+
+size_t qHash(const LaidOutKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.font, key.text, key.dpi, int(key.direction));
+}
+
+// The texts laid out so far, by font, text and the device's resolution.
+QHash<LaidOutKey, std::shared_ptr<LaidOutText>>& laidOutTexts() {
+    static QHash<LaidOutKey, std::shared_ptr<LaidOutText>> laidOut;
+    return laidOut;
+}
+
+void forgetLaidOutTexts() {
+    laidOutTexts().clear();
+}
+
+// `text` in `font` (resolved for the device drawn on) laid out as the painter lays out a text
+// drawn into a rectangle without clipping: a new line at each line break, a carriage return or
+// tab a space. Shaping a text is most of the cost of drawing it, and a legend draws the same
+// texts on every redraw: each is shaped once and kept.
+std::shared_ptr<LaidOutText> laidOutText(const QFont& font, const QString& text, int dpi,
+                                         Qt::LayoutDirection direction) {
+    static const bool forgottenAtExit = (qAddPostRoutine(forgetLaidOutTexts), true);
+    (void)forgottenAtExit;
+    QHash<LaidOutKey, std::shared_ptr<LaidOutText>>& laidOut = laidOutTexts();
+    LaidOutKey key{font, text, dpi, direction};
+    const auto found = laidOut.constFind(key);
+    if (found != laidOut.constEnd()) {
+        return *found;
+    }
+    constexpr qsizetype kept = 1000;
+    if (laidOut.size() >= kept) {
+        laidOut.clear();
+    }
+    QString lines = text;
+    for (QChar& c : lines) {
+        if (c == u'\n') {
+            c = QChar::LineSeparator;
+        } else if (c == u'\r' || c == u'\t') {
+            c = u' ';
+        }
+    }
+    auto laid = std::make_shared<LaidOutText>();
+    laid->layout.setText(lines);
+    laid->layout.setFont(font);
+    QTextOption option;
+    option.setTextDirection(direction);
+    option.setAlignment(Qt::AlignLeft);  // each line is aligned where it is drawn
+    laid->layout.setTextOption(option);
+    laid->layout.setCacheEnabled(true);
+    const qreal leading = QFontMetricsF(font).leading();
+    qreal height = -leading;
+    qreal width = 0;
+    laid->layout.beginLayout();
+    for (QTextLine line = laid->layout.createLine(); line.isValid();
+         line = laid->layout.createLine()) {
+        line.setLineWidth(0x01000000);
+        height = std::ceil(height + leading);
+        line.setPosition(QPointF(0, height));
+        height += line.ascent() + line.descent();
+        width = std::max(width, line.naturalTextWidth());
+    }
+    laid->layout.endLayout();
+    laid->size = QSizeF(width, height);
+    laidOut.insert(std::move(key), laid);
+    return laid;
+}
+
+// A text item of the axes that draws its text from a layout kept for its font and text,
+// the same pixels as the plain text item draws but without shaping the text anew on every
+// redraw (twice: once to measure it, once to draw it). Texts the kept layout does not cover
+// (drawn for a picture or a print, empty, decorated, right to left, rotated, or with
+// variants of their length) are drawn by the plain item.
+class KeptTextItem : public QCPItemText {
+public:
+    using QCPItemText::QCPItemText;
+
+protected:
+    void draw(QCPPainter* painter) override {
+        const QFont itemFont = mainFont();
+        if (text().isEmpty() || text().contains(QChar(0x9c)) || !qFuzzyIsNull(rotation()) ||
+            painter->paintEngine() == nullptr ||
+            painter->paintEngine()->type() != QPaintEngine::Raster ||
+            painter->layoutDirection() == Qt::RightToLeft || text().isRightToLeft() ||
+            itemFont.underline() || itemFont.overline() || itemFont.strikeOut()) {
+            QCPItemText::draw(painter);
+            return;
+        }
+        const QPointF pos(position->pixelPosition());
+        QTransform transform = painter->transform();
+        transform.translate(pos.x(), pos.y());
+        painter->setFont(itemFont);
+        const std::shared_ptr<LaidOutText> laid = laidOutText(
+            painter->font(), text(), painter->device()->logicalDpiY(), painter->layoutDirection());
+        QRect textRect = QRectF(QPointF(0, 0), laid->size).toAlignedRect();
+        QRect textBoxRect = textRect.adjusted(-padding().left(), -padding().top(),
+                                              padding().right(), padding().bottom());
+        const QPointF textPos = getTextDrawPoint(QPointF(0, 0), textBoxRect, positionAlignment());
+        textRect.moveTopLeft(textPos.toPoint() + QPoint(padding().left(), padding().top()));
+        textBoxRect.moveTopLeft(textPos.toPoint());
+        const int clipPad = int(std::ceil(mainPen().widthF()));
+        const QRect bounds = textBoxRect.adjusted(-clipPad, -clipPad, clipPad, clipPad);
+        if (!transform.mapRect(bounds).intersects(painter->transform().mapRect(clipRect()))) {
+            return;
+        }
+        painter->setTransform(transform);
+        if ((mainBrush().style() != Qt::NoBrush && mainBrush().color().alpha() != 0) ||
+            (mainPen().style() != Qt::NoPen && mainPen().color().alpha() != 0)) {
+            painter->setPen(mainPen());
+            painter->setBrush(mainBrush());
+            painter->drawRect(textBoxRect);
+        }
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(mainColor()));
+        // Each line where the painter puts it in the rectangle, by the text's alignment.
+        const Qt::Alignment align = textAlignment();
+        const QRectF r(textRect);
+        double yoff = 0;
+        if (align & Qt::AlignBottom) {
+            yoff = r.height() - laid->size.height();
+        } else if (align & Qt::AlignVCenter) {
+            yoff = (r.height() - laid->size.height()) / 2;
+        }
+        for (int i = 0; i < laid->layout.lineCount(); ++i) {
+            const QTextLine line = laid->layout.lineAt(i);
+            double xoff = 0;
+            if (align & Qt::AlignRight) {
+                xoff = r.width() - line.horizontalAdvance();
+            } else if (align & Qt::AlignHCenter) {
+                xoff = (r.width() - line.horizontalAdvance()) / 2;
+            }
+            line.draw(painter, QPointF(r.x() + xoff, r.y() + yoff));
+        }
+    }
+};
 
 QFont scaledFont(QFont font, double scale) {
     font.setPointSizeF(font.pointSizeF() * scale);
@@ -640,7 +793,7 @@ void Axes::squareMarker(double x, double y, Rgb color) {
 
 void Axes::text(double x, double y, const QString& text, const TextStyle& style) {
     removeCursor();
-    auto* item = new QCPItemText(plot_);
+    auto* item = new KeptTextItem(plot_);
     item->setClipToAxisRect(false);
     item->position->setType(QCPItemPosition::ptPlotCoords);
     item->position->setCoords(x, y);

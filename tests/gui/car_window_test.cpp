@@ -555,6 +555,72 @@ TEST(DampingRatioWindow, FollowsTheCurvesMarksFromWindowTwosLegend) {
     expectRatiosOf(curveLines(axes)[0], w.compression_velocity, w.compression_force, 6000.0);
 }
 
+// The legend's texts are laid out once for their font and text and drawn from that layout
+// again: what the panel shows is always its entries as they are now. A curve renamed and
+// renamed back, or hidden and shown again, looks as it did; while renamed it does not.
+TEST(DampingRatioWindow, ALegendEntryChangedAndChangedBackLooksAsBefore) {
+    CarOpen o;
+    Program& p = o.p;
+    for (const int lsc : {31, 11}) {
+        p.controls.setPosition("LSC", lsc);
+        p.press("view");
+    }
+    OpenWindow ratio(p, "dampingratio", dampingRatioTitle);
+    const platform::Axes& legend = dampingRatioLegendOf(*ratio.window);
+    // The panel as on the screen once the window has placed it and the event loop drawn it.
+    const auto shown = [&legend] {
+        QApplication::processEvents();
+        QApplication::processEvents();
+        return legend.toImage();
+    };
+    const QImage first = shown();
+    const auto rename = [&p](int curve, const std::string& name) {
+        p.ui.textAnswers.push_back(name);
+        p.processor.curveCommand(curveCommandNames::rename, curve);
+    };
+
+    rename(2, "Soft rebound");
+    const QImage renamed = shown();
+    EXPECT_NE(renamed, first);
+    rename(2, "Firm rebound");
+    EXPECT_NE(shown(), renamed);
+    EXPECT_NE(shown(), first);
+    rename(2, "Soft rebound");
+    EXPECT_EQ(shown(), renamed);
+    rename(2, "");
+    EXPECT_EQ(shown(), first);
+
+    p.processor.curveCommand(curveCommandNames::showHide, 1);
+    EXPECT_NE(shown(), first);
+    p.processor.curveCommand(curveCommandNames::showHide, 1);
+    EXPECT_EQ(shown(), first);
+    ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
+}
+
+// A curve stored anew under a number that held another one is drawn with its own ratios, not
+// those of the curve it replaced.
+TEST(DampingRatioWindow, ACurveStoredAgainUnderItsNumberShowsItsOwnRatios) {
+    CarOpen o;
+    Program& p = o.p;
+    p.controls.setPosition("LSC", 31);
+    p.press("view");
+    OpenWindow ratio(p, "dampingratio", dampingRatioTitle);
+    const platform::Axes& axes = dampingRatioAxesOf(*ratio.window);
+    const Vector before = curveLines(axes).at(0).y;
+
+    p.controls.setValue("clearall", 1);
+    p.press("clear");
+    p.controls.setPosition("LSC", 5);
+    p.press("view");
+    ASSERT_TRUE(p.ui.errors.empty()) << p.ui.errors.front();
+    const auto lines = curveLines(axes);
+    ASSERT_EQ(lines.size(), 2u);
+    const WheelCurve w = wheelCurve(p.state.curve(1), UnitFactors::si());
+    expectRatiosOf(lines[0], w.compression_velocity, w.compression_force, 6000.0);
+    expectRatiosOf(lines[1], w.rebound_velocity, w.rebound_force, 6000.0);
+    EXPECT_NE(lines[0].y, before);
+}
+
 TEST(ForceTableRatios, WithACarTheTableShowsTheRatiosAtItsVelocities) {
     CarOpen o;
     Program& p = o.p;

@@ -52,6 +52,45 @@ std::vector<DampingRatioCurve> dampingRatioCurves(const std::vector<CurveRecord>
     return curves;
 }
 
+// What one curve's ratios were computed from, and the ratios.
+struct DampingRatioCache::Kept {
+    Vector cmpvelocity;
+    Vector cmpforce;
+    Vector rebvelocity;
+    Vector rebforce;
+    double compscale = 0;
+    double rebscale = 0;
+    double gasforce = 0;
+    double motionratio = 0;
+    double cCrit = 0;
+    UnitSystem display = UnitSystem::SI;
+    DampingRatioCurve ratios;
+
+    // Values that are no number never equal themselves: such a curve is computed each time.
+    bool madeFrom(const CurveRecord& r, double criticalDamping, UnitSystem system) const {
+        return display == system && cCrit == criticalDamping && compscale == r.compscale &&
+               rebscale == r.rebscale && gasforce == r.gasforce && motionratio == r.motionratio &&
+               cmpvelocity == r.cmpvelocity && cmpforce == r.cmpforce &&
+               rebvelocity == r.rebvelocity && rebforce == r.rebforce;
+    }
+};
+
+const DampingRatioCurve& DampingRatioCache::ratios(std::size_t place, const CurveRecord& record,
+                                                   const CornerModel& corner, UnitSystem display) {
+    if (kept_.size() <= place) {
+        kept_.resize(place + 1);
+    }
+    std::shared_ptr<Kept>& kept = kept_[place];
+    const double cCrit = criticalDamping(corner);
+    if (!kept || !kept->madeFrom(record, cCrit, display)) {
+        kept = std::make_shared<Kept>(Kept{record.cmpvelocity, record.cmpforce, record.rebvelocity,
+                                           record.rebforce, record.compscale, record.rebscale,
+                                           record.gasforce, record.motionratio, cCrit, display,
+                                           dampingRatioCurve(record, corner, display)});
+    }
+    return kept->ratios;
+}
+
 double targetRatio(const CornerModel& corner, DamperBranch branch, double velocity) {
     const RatioPair& ratio =
         branch == DamperBranch::compression ? corner.targets.bump : corner.targets.rebound;

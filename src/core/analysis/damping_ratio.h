@@ -5,6 +5,7 @@
 // forces at the wheel in display units (rebound negative), ratios without unit.
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "core/analysis/car.h"
@@ -37,6 +38,24 @@ DampingRatioCurve dampingRatioCurve(const CurveRecord& record, const CornerModel
 std::vector<DampingRatioCurve> dampingRatioCurves(const std::vector<CurveRecord>& plotdata,
                                                   int counter, const CornerModel& corner,
                                                   UnitSystem display);
+
+// The damping ratios of stored curves kept from one drawing to the next, a curve's in the
+// place it is kept under (its number). A curve's ratios are computed again only when what
+// they are made of differs from what they were computed from: the damper's raw curves, its
+// piston areas, gas force and motion ratio, the corner's critical damping or the display
+// units. A curve renamed, hidden and shown again, or another curve changed, keeps them.
+class DampingRatioCache {
+public:
+    // dampingRatioCurve(record, corner, display), kept under `place` until asked for with
+    // other inputs there. What it refers to stays valid until the next call for `place` or
+    // until the cache goes.
+    const DampingRatioCurve& ratios(std::size_t place, const CurveRecord& record,
+                                    const CornerModel& corner, UnitSystem display);
+
+private:
+    struct Kept;
+    std::vector<std::shared_ptr<Kept>> kept_;
+};
 
 // The damping ratio the targets ask for at a wheel velocity (m/s): the target force over
 // c_crit v; `low` up to the knee (and at rest, its limit), then falling (or rising) towards

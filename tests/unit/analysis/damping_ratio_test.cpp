@@ -105,5 +105,73 @@ TEST(DampingRatio, TargetLinesBendAtTheKnee) {
     EXPECT_NEAR(targetRatio(sixThousand(), DamperBranch::compression, 0.1), 0.525, 1e-12);
 }
 
+// The ratios kept between drawings are those of the curve as it is now: whatever they are
+// made of changes, the curve is computed anew; nothing changed, they are the ones kept.
+TEST(DampingRatio, KeptRatiosFollowEveryChangeOfTheirCurve) {
+    const CurveRecord original =
+        recordOf({0, 0.05, 0.1}, {0, 210, 300}, {0, 0.05, 0.1}, {0, -270, -400});
+    struct Case {
+        const char* change;
+        void (*apply)(CurveRecord&, CornerModel&, UnitSystem&);
+    };
+    const Case cases[] = {
+        {"a bump force", [](CurveRecord& r, CornerModel&, UnitSystem&) { r.cmpforce[1] = 240; }},
+        {"a bump velocity",
+         [](CurveRecord& r, CornerModel&, UnitSystem&) { r.cmpvelocity[2] = 0.2; }},
+        {"a rebound force",
+         [](CurveRecord& r, CornerModel&, UnitSystem&) { r.rebforce[2] = -500; }},
+        {"a rebound velocity",
+         [](CurveRecord& r, CornerModel&, UnitSystem&) { r.rebvelocity[1] = 0.04; }},
+        {"one more sample",
+         [](CurveRecord& r, CornerModel&, UnitSystem&) {
+             r.cmpvelocity.push_back(0.2);
+             r.cmpforce.push_back(350);
+         }},
+        {"the bump piston", [](CurveRecord& r, CornerModel&, UnitSystem&) { r.compscale = 1.5; }},
+        {"the rebound piston", [](CurveRecord& r, CornerModel&, UnitSystem&) { r.rebscale = 0.8; }},
+        {"the gas force", [](CurveRecord& r, CornerModel&, UnitSystem&) { r.gasforce = 100; }},
+        {"the motion ratio",
+         [](CurveRecord& r, CornerModel&, UnitSystem&) { r.motionratio = 1.4; }},
+        {"the corner's mass", [](CurveRecord&, CornerModel& c, UnitSystem&) { c.massKg = 250; }},
+        {"the units", [](CurveRecord&, CornerModel&, UnitSystem& u) { u = UnitSystem::US; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        DampingRatioCache kept;
+        const DampingRatioCurve& before = kept.ratios(3, original, sixThousand(), UnitSystem::SI);
+        const DampingRatioCurve copyBefore = before;
+        // Asked again with the same curve: the same ratios, not computed again.
+        EXPECT_EQ(&kept.ratios(3, original, sixThousand(), UnitSystem::SI), &before);
+
+        CurveRecord changed = original;
+        CornerModel corner = sixThousand();
+        UnitSystem display = UnitSystem::SI;
+        c.apply(changed, corner, display);
+        const DampingRatioCurve fresh = dampingRatioCurve(changed, corner, display);
+        const DampingRatioCurve& now = kept.ratios(3, changed, corner, display);
+        EXPECT_EQ(now.bump.velocity, fresh.bump.velocity);
+        EXPECT_EQ(now.bump.ratio, fresh.bump.ratio);
+        EXPECT_EQ(now.rebound.velocity, fresh.rebound.velocity);
+        EXPECT_EQ(now.rebound.ratio, fresh.rebound.ratio);
+        // The change shows in what is drawn: the ratios or the velocities they stand at.
+        EXPECT_TRUE(now.bump.ratio != copyBefore.bump.ratio ||
+                    now.rebound.ratio != copyBefore.rebound.ratio ||
+                    now.bump.velocity != copyBefore.bump.velocity);
+    }
+}
+
+// Each place keeps its own curve: a curve stored under another number leaves them alone.
+TEST(DampingRatio, KeptRatiosPerPlace) {
+    const CurveRecord soft = recordOf({0, 0.05}, {0, 210}, {0, 0.05}, {0, -270});
+    const CurveRecord firm = recordOf({0, 0.05}, {0, 420}, {0, 0.05}, {0, -540});
+    DampingRatioCache kept;
+    const DampingRatioCurve& first = kept.ratios(0, soft, sixThousand(), UnitSystem::SI);
+    const DampingRatioCurve& second = kept.ratios(1, firm, sixThousand(), UnitSystem::SI);
+    EXPECT_NEAR(first.bump.ratio[0], 0.7, 1e-12);
+    EXPECT_NEAR(second.bump.ratio[0], 1.4, 1e-12);
+    EXPECT_EQ(&kept.ratios(0, soft, sixThousand(), UnitSystem::SI), &first);
+    EXPECT_NEAR(kept.ratios(0, soft, sixThousand(), UnitSystem::SI).rebound.ratio[0], 0.9, 1e-12);
+}
+
 }  // namespace
 }  // namespace kav

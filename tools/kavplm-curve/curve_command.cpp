@@ -1,7 +1,10 @@
 #include "kavplm-curve/curve_command.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <exception>
 #include <memory>
@@ -101,15 +104,22 @@ WheelRows rowsOf(const CurveRecord& r) {
 }
 
 // The CSV rows of a record (with a damping-ratio column when `ratios` is given), each after
-// `prefix`, written into `piece` and handed to `flush` (their start and size) whenever about
-// a piece has gathered. The numbers are written straight into the piece.
+// `prefix`, written into `piece` after `head` (a header line, or nothing) and handed to
+// `flush` (their start and size) whenever about a piece has gathered. The numbers are
+// written straight into the piece.
 template <typename Flush>
 void csvRows(const WheelRows& record, const SampleRatios* ratios, const std::string& prefix,
-             CsvPiece& piece, Flush flush) {
+             std::string_view head, CsvPiece& piece, Flush flush) {
     const std::size_t longestRow = prefix.size() + 12 + 3 * (longestNumber17 + 1) + 1;
     const std::size_t chunk = std::min(piece.chunk(), piece.room() - longestRow);
     char* const start = piece.data();
-    char* p = start;
+    // The header goes out with the first rows, in one write; a longer one than a piece goes
+    // alone.
+    if (head.size() > chunk) {
+        flush(head.data(), head.size());
+        head = {};
+    }
+    char* p = std::copy(head.begin(), head.end(), start);
     const auto branch = [&](std::string_view name, const Vector& velocity, const Vector& force,
                             const std::vector<std::optional<double>>* ratio) {
         const std::size_t rows = std::min(velocity.size(), force.size());
@@ -148,9 +158,8 @@ void csvChunks(const WheelRows& record, const SampleRatios* ratios, std::size_t 
                Flush flush) {
     const std::string_view header =
         ratios ? "branch,velocity,force,damping_ratio\n" : "branch,velocity,force\n";
-    flush(header.data(), header.size());
     CsvPiece piece(chunk, 0);
-    csvRows(record, ratios, std::string(), piece, flush);
+    csvRows(record, ratios, std::string(), header, piece, flush);
 }
 
 std::size_t topOption(const std::string& value) {
@@ -364,10 +373,9 @@ std::string curveCsv(const CurveRecord& record, const SampleRatios* ratios) {
 
 namespace {
 
-void writeWheelCsv(const WheelRows& wheel, std::ostream& out, const SampleRatios* ratios) {
-    csvChunks(wheel, ratios, csvChunk, [&](const char* piece, std::size_t size) {
-        out.write(piece, std::streamsize(size));
-    });
+void writeWheelCsv(const WheelRows& wheel, Output& out, const SampleRatios* ratios) {
+    csvChunks(wheel, ratios, csvChunk,
+              [&](const char* piece, std::size_t size) { out.write(piece, size); });
     out.flush();
 }
 
@@ -394,7 +402,7 @@ CurveInputs curveInputs(const Options& o) {
 
 }  // namespace
 
-void writeCurveCsv(const CurveRecord& record, std::ostream& out, const SampleRatios* ratios) {
+void writeCurveCsv(const CurveRecord& record, Output& out, const SampleRatios* ratios) {
     writeWheelCsv(rowsOf(record), out, ratios);
 }
 
@@ -415,7 +423,7 @@ namespace {
 // of the valving matrix only the cells that the set-ups use. A set-up file that cannot be read
 // or gives no curve is named on the error stream and the others are still printed; when none
 // gives a curve, nothing is printed.
-int writeSeveral(const Options& o, std::ostream& out, std::ostream& err) {
+int writeSeveral(const Options& o, Output& out, Output& err) {
     const SetupPopupItems items =
         SetupPopupItems::load(o.workdir / SetupPopupItems::layoutFileName());
     std::vector<std::optional<DamperSetup>> setups;
@@ -449,9 +457,7 @@ int writeSeveral(const Options& o, std::ostream& out, std::ostream& err) {
         longestPrefix = std::max(longestPrefix, prefixes[i].size());
     }
     CsvPiece piece(csvChunk, longestPrefix);
-    const auto write = [&](const char* text, std::size_t size) {
-        out.write(text, std::streamsize(size));
-    };
+    const auto write = [&](const char* text, std::size_t size) { out.write(text, size); };
     int status = exitOk;
     bool printed = false;
     for (std::size_t i = 0; i < setups.size(); ++i) {
@@ -465,15 +471,13 @@ int writeSeveral(const Options& o, std::ostream& out, std::ostream& err) {
         }
         if (!record) {
             out.flush();
-            err << program << ": " << failures[i];
+            err.write(std::string(program) + ": " + failures[i]);
             status = exitFailure;
             continue;
         }
-        if (!printed) {
-            out << "setup,branch,velocity,force\n";
-            printed = true;
-        }
-        csvRows(rowsOf(*record), nullptr, prefixes[i], piece, write);
+        csvRows(rowsOf(*record), nullptr, prefixes[i],
+                printed ? std::string_view() : "setup,branch,velocity,force\n", piece, write);
+        printed = true;
     }
     out.flush();
     return status;
@@ -482,20 +486,22 @@ int writeSeveral(const Options& o, std::ostream& out, std::ostream& err) {
 // What the command prints, computed whole before anything is written, so that a failure
 // prints nothing. The CSV of a curve is written piece by piece from its record. Returns the
 // exit status; --match may have lines for the error stream.
-int writeOutput(const Options& o, std::ostream& out, std::ostream& err) {
+int writeOutput(const Options& o, Output& out, Output& err) {
     if (o.match()) {
         const MatchOutput m = matchOutput(o);
-        out.write(m.csv.data(), std::streamsize(m.csv.size())).flush();
+        out.write(m.csv);
+        out.flush();
         std::size_t from = 0;
         for (std::size_t end = m.notes.find('\n'); end != std::string::npos;
              from = end + 1, end = m.notes.find('\n', from)) {
-            err << program << ": " << m.notes.substr(from, end + 1 - from);
+            err.write(std::string(program) + ": " + m.notes.substr(from, end + 1 - from));
         }
         return m.status;
     }
     if (o.exportBlock) {
         const std::string text = curveOutput(o);
-        out.write(text.data(), std::streamsize(text.size())).flush();
+        out.write(text);
+        out.flush();
     } else if (o.setupFiles.size() > 1) {
         return writeSeveral(o, out, err);
     } else if (o.car()) {
@@ -523,30 +529,74 @@ bool computesOneCurve(const std::vector<std::string>& args) {
     }
 }
 
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+void DescriptorOutput::write(const char* text, std::size_t size) {
+    while (good_ && size > 0) {
+        const ::ssize_t n = ::write(descriptor_, text, size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            good_ = false;
+            break;
+        }
+        text += n;
+        size -= std::size_t(n);
+    }
+}
+
+int run(const std::vector<std::string>& args, Output& out, Output& err) {
     Options options;
     try {
         options = parseArguments(args);
     } catch (const UsageError& e) {
-        err << program << ": " << e.message << "\n" << usage();
+        err.write(std::string(program) + ": " + e.message + "\n" + usage());
+        err.flush();
         return exitUsage;
     }
     if (options.help) {
-        out << usage();
-        return out.flush() ? exitOk : exitFailure;
+        out.write(usage());
+        out.flush();
+        return out.good() ? exitOk : exitFailure;
     }
     int status = exitOk;
     try {
         status = writeOutput(options, out, err);
     } catch (const std::exception& e) {
-        err << program << ": " << shownMessage(e.what()) << "\n";
+        err.write(std::string(program) + ": " + shownMessage(e.what()) + "\n");
+        err.flush();
         return exitFailure;
     }
-    if (!out) {
-        err << program << ": the output could not be written.\n";
+    if (!out.good()) {
+        err.write(std::string(program) + ": the output could not be written.\n");
+        err.flush();
         return exitFailure;
     }
+    err.flush();
     return status;
+}
+
+namespace {
+
+// A C++ stream as the command's output.
+class StreamOutput final : public Output {
+public:
+    explicit StreamOutput(std::ostream& stream) : stream_(stream) {}
+    void write(const char* text, std::size_t size) override {
+        stream_.write(text, std::streamsize(size));
+    }
+    using Output::write;
+    void flush() override { stream_.flush(); }
+    bool good() const override { return !stream_.fail(); }
+
+private:
+    std::ostream& stream_;
+};
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    StreamOutput streamOut(out), streamErr(err);
+    return run(args, streamOut, streamErr);
 }
 
 }  // namespace kav::curvecmd

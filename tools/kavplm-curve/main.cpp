@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -72,10 +71,12 @@ int main(int argc, char** argv) {
     sigaction(SIGBUS, &action, nullptr);
     kav::mat::mapFilesWhenReading(true);
 
-    std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (kav::curvecmd::computesOneCurve(args)) {
         prepareHeapForOneCurve();
     }
-    return kav::curvecmd::run(args, std::cout, std::cerr);
+    // Straight to the descriptors: no C++ stream is made, so the program never sets up the
+    // locale machinery of the streams.
+    kav::curvecmd::DescriptorOutput out(STDOUT_FILENO), err(STDERR_FILENO);
+    return kav::curvecmd::run(args, out, err);
 }

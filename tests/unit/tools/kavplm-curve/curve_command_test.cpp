@@ -400,6 +400,24 @@ TEST_F(CurveCommand, TheProgramPrintsTheCurveAndExitsWithItsStatus) {
     EXPECT_THAT(usage.err, HasSubstr("usage: kavplm-curve"));
 }
 
+// The program writes to its descriptors itself: a full disk or a closed output is said on
+// the error stream with status 1, and the header and the rows reach a pipe whole.
+TEST_F(CurveCommand, TheProgramSaysWhenItsOutputCannotBeWritten) {
+    const std::string args = "--workdir '" + workdir + "' '" + defaultFile.string() + "'";
+    for (const char* redirect : {" >/dev/full", " >&-"}) {
+        const Result r = runProgram(args + redirect, folder / "err.txt");
+        EXPECT_EQ(r.status, 1) << redirect;
+        EXPECT_EQ(r.err, "kavplm-curve: the output could not be written.\n") << redirect;
+    }
+    const Result several = runProgram(
+        args + " '" + defaultFile.string() + "' nothing.mat >/dev/full", folder / "err2.txt");
+    EXPECT_EQ(several.status, 1);
+    EXPECT_THAT(several.err, HasSubstr("nothing.mat"));
+    EXPECT_THAT(several.err, HasSubstr("kavplm-curve: the output could not be written.\n"));
+    const Result help = runProgram("--help >/dev/full", folder / "err3.txt");
+    EXPECT_EQ(help.status, 1);
+}
+
 // ---- several set-up files in one plain call ----
 
 std::vector<std::string> splitLines(const std::string& text) {

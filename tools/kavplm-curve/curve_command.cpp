@@ -397,6 +397,20 @@ CurveInputs curveInputs(const Options& o) {
                              s.reboundValve.position, s.reboundSpring.position};
     in.matrix = loadValvingCells(o.workdir / ValvingMatrix::fileName, cells);
     in.bleedData = loadBleedData(o.workdir / BleedData::fileName);
+    // Of every record read, one curve uses those of its high-speed and low-speed positions:
+    // the others are let go before it is computed, so that its vectors take their memory
+    // instead of pages not touched before (a set-up whose positions cannot be worked out
+    // keeps them all, and its synthesis names the fault).
+    try {
+        const DataIndices i = dataIndices(s);
+        in.matrix.compvel.keepOnly(i.compressionValve, i.compressionSpring, i.hsc);
+        in.matrix.compforce.keepOnly(i.compressionValve, i.compressionSpring, i.hsc);
+        in.matrix.rebvel.keepOnly(i.reboundValve, i.reboundSpring, i.hsr);
+        in.matrix.rebforce.keepOnly(i.reboundValve, i.reboundSpring, i.hsr);
+        in.bleedData.bleedvel.keepOnly({BleedData::referenceRecord, i.lsc, i.lsr});
+        in.bleedData.bleedforce.keepOnly({BleedData::referenceRecord, i.lsc, i.lsr});
+    } catch (const Error&) {
+    }
     return in;
 }
 

@@ -27,7 +27,7 @@ extern "C" void fileCutShort(int) {
 
 // The heap that one curve takes (its working vectors, the records read and the pieces of
 // text): the heap's high-water mark for the sample data's curves, measured by page faults.
-constexpr std::size_t heapForOneCurve = std::size_t{320} << 10;
+constexpr std::size_t heapForOneCurve = std::size_t{256} << 10;
 
 // Makes the pages of that heap present in one system call before they are used: each page a
 // fresh process touches costs a fault (about 2 us here) where the call takes a little over

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -103,6 +106,51 @@ WheelRows rowsOf(const CurveRecord& r) {
     return {r.compression_velocity, r.compression_force, r.rebound_velocity, r.rebound_force};
 }
 
+// The texts of the first compression forces, kept for the rebound rows. The rebound force
+// grid is the compression grid negated, so where both sides have the same piston area (the
+// usual damper) each rebound force at the wheel is the compression force of its row negated,
+// to the bit: its text is then "-" and the compression force's text, as printf writes it, and
+// is not worked out again (a fifth of the numbers of a curve).
+class ForceTexts {
+public:
+    explicit ForceTexts(std::size_t rows)
+        : rows_(rows),
+          texts_(std::make_unique_for_overwrite<char[]>(rows * slot)),
+          sizes_(std::make_unique<unsigned char[]>(rows)) {}
+
+    // Keeps the text of the compression force of row `i`, when it is a positive number. The
+    // text lies in a piece with room for a whole row after it: a whole slot is copied, in two
+    // moves instead of a copy of each size.
+    void keep(std::size_t i, double force, const char* text, std::size_t size) {
+        if (i < rows_ && force > 0.0 && size <= slot) {
+            std::memcpy(texts_.get() + i * slot, text, slot);
+            sizes_[i] = static_cast<unsigned char>(size);
+        }
+    }
+
+    // Writes "-" and the kept text of row `i` at `out` when the rebound force `force` is that
+    // compression force negated, to the bit, and returns the end; nullptr otherwise. `out`
+    // must have room for a slot and the sign.
+    char* writeNegated(char* out, std::size_t i, const Vector& compression, double force) const {
+        if (i >= rows_ || sizes_[i] == 0 ||
+            std::bit_cast<std::uint64_t>(force) != std::bit_cast<std::uint64_t>(-compression[i])) {
+            return nullptr;
+        }
+        *out = '-';
+        std::memcpy(out + 1, texts_.get() + i * slot, slot);
+        return out + 1 + sizes_[i];
+    }
+
+private:
+    // The longest text of a positive number is 23 bytes, and each is written with room for
+    // longestNumber17 after its start.
+    static constexpr std::size_t slot = 24;
+    static_assert(slot + 1 <= longestNumber17);
+    std::size_t rows_;
+    std::unique_ptr<char[]> texts_;
+    std::unique_ptr<unsigned char[]> sizes_;
+};
+
 // The CSV rows of a record (with a damping-ratio column when `ratios` is given), each after
 // `prefix`, written into `piece` after `head` (a header line, or nothing) and handed to
 // `flush` (their start and size) whenever about a piece has gathered. The numbers are
@@ -120,8 +168,11 @@ void csvRows(const WheelRows& record, const SampleRatios* ratios, const std::str
         head = {};
     }
     char* p = std::copy(head.begin(), head.end(), start);
+    ForceTexts compressionForces(
+        std::min({record.compressionVelocity.size(), record.compressionForce.size(),
+                  record.reboundVelocity.size(), record.reboundForce.size()}));
     const auto branch = [&](std::string_view name, const Vector& velocity, const Vector& force,
-                            const std::vector<std::optional<double>>* ratio) {
+                            const std::vector<std::optional<double>>* ratio, bool rebound) {
         const std::size_t rows = std::min(velocity.size(), force.size());
         for (std::size_t i = 0; i < rows; ++i) {
             if (std::size_t(p - start) >= chunk) {
@@ -133,7 +184,16 @@ void csvRows(const WheelRows& record, const SampleRatios* ratios, const std::str
             *p++ = ',';
             p = writeNumber17(p, velocity[i]);
             *p++ = ',';
-            p = writeNumber17(p, force[i]);
+            if (!rebound) {
+                char* const text = p;
+                p = writeNumber17(p, force[i]);
+                compressionForces.keep(i, force[i], text, std::size_t(p - text));
+            } else if (char* const end = compressionForces.writeNegated(
+                           p, i, record.compressionForce, force[i])) {
+                p = end;
+            } else {
+                p = writeNumber17(p, force[i]);
+            }
             if (ratio != nullptr) {
                 *p++ = ',';
                 if (i < ratio->size() && (*ratio)[i]) {
@@ -144,9 +204,9 @@ void csvRows(const WheelRows& record, const SampleRatios* ratios, const std::str
         }
     };
     branch("compression", record.compressionVelocity, record.compressionForce,
-           ratios ? &ratios->compression : nullptr);
+           ratios ? &ratios->compression : nullptr, false);
     branch("rebound", record.reboundVelocity, record.reboundForce,
-           ratios ? &ratios->rebound : nullptr);
+           ratios ? &ratios->rebound : nullptr, true);
     if (p != start) {
         flush(start, std::size_t(p - start));
     }

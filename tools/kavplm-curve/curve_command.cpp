@@ -1,8 +1,14 @@
 #include "kavplm-curve/curve_command.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cerrno>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -100,18 +106,73 @@ WheelRows rowsOf(const CurveRecord& r) {
     return {r.compression_velocity, r.compression_force, r.rebound_velocity, r.rebound_force};
 }
 
+// The texts of the first compression forces, kept for the rebound rows. The rebound force
+// grid is the compression grid negated, so where both sides have the same piston area (the
+// usual damper) each rebound force at the wheel is the compression force of its row negated,
+// to the bit: its text is then "-" and the compression force's text, as printf writes it, and
+// is not worked out again (a fifth of the numbers of a curve).
+class ForceTexts {
+public:
+    explicit ForceTexts(std::size_t rows)
+        : rows_(rows),
+          texts_(std::make_unique_for_overwrite<char[]>(rows * slot)),
+          sizes_(std::make_unique<unsigned char[]>(rows)) {}
+
+    // Keeps the text of the compression force of row `i`, when it is a positive number. The
+    // text lies in a piece with room for a whole row after it: a whole slot is copied, in two
+    // moves instead of a copy of each size.
+    void keep(std::size_t i, double force, const char* text, std::size_t size) {
+        if (i < rows_ && force > 0.0 && size <= slot) {
+            std::memcpy(texts_.get() + i * slot, text, slot);
+            sizes_[i] = static_cast<unsigned char>(size);
+        }
+    }
+
+    // Writes "-" and the kept text of row `i` at `out` when the rebound force `force` is that
+    // compression force negated, to the bit, and returns the end; nullptr otherwise. `out`
+    // must have room for a slot and the sign.
+    char* writeNegated(char* out, std::size_t i, const Vector& compression, double force) const {
+        if (i >= rows_ || sizes_[i] == 0 ||
+            std::bit_cast<std::uint64_t>(force) != std::bit_cast<std::uint64_t>(-compression[i])) {
+            return nullptr;
+        }
+        *out = '-';
+        std::memcpy(out + 1, texts_.get() + i * slot, slot);
+        return out + 1 + sizes_[i];
+    }
+
+private:
+    // The longest text of a positive number is 23 bytes, and each is written with room for
+    // longestNumber17 after its start.
+    static constexpr std::size_t slot = 24;
+    static_assert(slot + 1 <= longestNumber17);
+    std::size_t rows_;
+    std::unique_ptr<char[]> texts_;
+    std::unique_ptr<unsigned char[]> sizes_;
+};
+
 // The CSV rows of a record (with a damping-ratio column when `ratios` is given), each after
-// `prefix`, written into `piece` and handed to `flush` (their start and size) whenever about
-// a piece has gathered. The numbers are written straight into the piece.
+// `prefix`, written into `piece` after `head` (a header line, or nothing) and handed to
+// `flush` (their start and size) whenever about a piece has gathered. The numbers are
+// written straight into the piece.
 template <typename Flush>
 void csvRows(const WheelRows& record, const SampleRatios* ratios, const std::string& prefix,
-             CsvPiece& piece, Flush flush) {
+             std::string_view head, CsvPiece& piece, Flush flush) {
     const std::size_t longestRow = prefix.size() + 12 + 3 * (longestNumber17 + 1) + 1;
     const std::size_t chunk = std::min(piece.chunk(), piece.room() - longestRow);
     char* const start = piece.data();
-    char* p = start;
+    // The header goes out with the first rows, in one write; a longer one than a piece goes
+    // alone.
+    if (head.size() > chunk) {
+        flush(head.data(), head.size());
+        head = {};
+    }
+    char* p = std::copy(head.begin(), head.end(), start);
+    ForceTexts compressionForces(
+        std::min({record.compressionVelocity.size(), record.compressionForce.size(),
+                  record.reboundVelocity.size(), record.reboundForce.size()}));
     const auto branch = [&](std::string_view name, const Vector& velocity, const Vector& force,
-                            const std::vector<std::optional<double>>* ratio) {
+                            const std::vector<std::optional<double>>* ratio, bool rebound) {
         const std::size_t rows = std::min(velocity.size(), force.size());
         for (std::size_t i = 0; i < rows; ++i) {
             if (std::size_t(p - start) >= chunk) {
@@ -123,7 +184,16 @@ void csvRows(const WheelRows& record, const SampleRatios* ratios, const std::str
             *p++ = ',';
             p = writeNumber17(p, velocity[i]);
             *p++ = ',';
-            p = writeNumber17(p, force[i]);
+            if (!rebound) {
+                char* const text = p;
+                p = writeNumber17(p, force[i]);
+                compressionForces.keep(i, force[i], text, std::size_t(p - text));
+            } else if (char* const end = compressionForces.writeNegated(
+                           p, i, record.compressionForce, force[i])) {
+                p = end;
+            } else {
+                p = writeNumber17(p, force[i]);
+            }
             if (ratio != nullptr) {
                 *p++ = ',';
                 if (i < ratio->size() && (*ratio)[i]) {
@@ -134,9 +204,9 @@ void csvRows(const WheelRows& record, const SampleRatios* ratios, const std::str
         }
     };
     branch("compression", record.compressionVelocity, record.compressionForce,
-           ratios ? &ratios->compression : nullptr);
+           ratios ? &ratios->compression : nullptr, false);
     branch("rebound", record.reboundVelocity, record.reboundForce,
-           ratios ? &ratios->rebound : nullptr);
+           ratios ? &ratios->rebound : nullptr, true);
     if (p != start) {
         flush(start, std::size_t(p - start));
     }
@@ -148,9 +218,8 @@ void csvChunks(const WheelRows& record, const SampleRatios* ratios, std::size_t 
                Flush flush) {
     const std::string_view header =
         ratios ? "branch,velocity,force,damping_ratio\n" : "branch,velocity,force\n";
-    flush(header.data(), header.size());
     CsvPiece piece(chunk, 0);
-    csvRows(record, ratios, std::string(), piece, flush);
+    csvRows(record, ratios, std::string(), header, piece, flush);
 }
 
 std::size_t topOption(const std::string& value) {
@@ -364,10 +433,9 @@ std::string curveCsv(const CurveRecord& record, const SampleRatios* ratios) {
 
 namespace {
 
-void writeWheelCsv(const WheelRows& wheel, std::ostream& out, const SampleRatios* ratios) {
-    csvChunks(wheel, ratios, csvChunk, [&](const char* piece, std::size_t size) {
-        out.write(piece, std::streamsize(size));
-    });
+void writeWheelCsv(const WheelRows& wheel, Output& out, const SampleRatios* ratios) {
+    csvChunks(wheel, ratios, csvChunk,
+              [&](const char* piece, std::size_t size) { out.write(piece, size); });
     out.flush();
 }
 
@@ -389,12 +457,26 @@ CurveInputs curveInputs(const Options& o) {
                              s.reboundValve.position, s.reboundSpring.position};
     in.matrix = loadValvingCells(o.workdir / ValvingMatrix::fileName, cells);
     in.bleedData = loadBleedData(o.workdir / BleedData::fileName);
+    // Of every record read, one curve uses those of its high-speed and low-speed positions:
+    // the others are let go before it is computed, so that its vectors take their memory
+    // instead of pages not touched before (a set-up whose positions cannot be worked out
+    // keeps them all, and its synthesis names the fault).
+    try {
+        const DataIndices i = dataIndices(s);
+        in.matrix.compvel.keepOnly(i.compressionValve, i.compressionSpring, i.hsc);
+        in.matrix.compforce.keepOnly(i.compressionValve, i.compressionSpring, i.hsc);
+        in.matrix.rebvel.keepOnly(i.reboundValve, i.reboundSpring, i.hsr);
+        in.matrix.rebforce.keepOnly(i.reboundValve, i.reboundSpring, i.hsr);
+        in.bleedData.bleedvel.keepOnly({BleedData::referenceRecord, i.lsc, i.lsr});
+        in.bleedData.bleedforce.keepOnly({BleedData::referenceRecord, i.lsc, i.lsr});
+    } catch (const Error&) {
+    }
     return in;
 }
 
 }  // namespace
 
-void writeCurveCsv(const CurveRecord& record, std::ostream& out, const SampleRatios* ratios) {
+void writeCurveCsv(const CurveRecord& record, Output& out, const SampleRatios* ratios) {
     writeWheelCsv(rowsOf(record), out, ratios);
 }
 
@@ -415,7 +497,7 @@ namespace {
 // of the valving matrix only the cells that the set-ups use. A set-up file that cannot be read
 // or gives no curve is named on the error stream and the others are still printed; when none
 // gives a curve, nothing is printed.
-int writeSeveral(const Options& o, std::ostream& out, std::ostream& err) {
+int writeSeveral(const Options& o, Output& out, Output& err) {
     const SetupPopupItems items =
         SetupPopupItems::load(o.workdir / SetupPopupItems::layoutFileName());
     std::vector<std::optional<DamperSetup>> setups;
@@ -449,9 +531,7 @@ int writeSeveral(const Options& o, std::ostream& out, std::ostream& err) {
         longestPrefix = std::max(longestPrefix, prefixes[i].size());
     }
     CsvPiece piece(csvChunk, longestPrefix);
-    const auto write = [&](const char* text, std::size_t size) {
-        out.write(text, std::streamsize(size));
-    };
+    const auto write = [&](const char* text, std::size_t size) { out.write(text, size); };
     int status = exitOk;
     bool printed = false;
     for (std::size_t i = 0; i < setups.size(); ++i) {
@@ -465,15 +545,13 @@ int writeSeveral(const Options& o, std::ostream& out, std::ostream& err) {
         }
         if (!record) {
             out.flush();
-            err << program << ": " << failures[i];
+            err.write(std::string(program) + ": " + failures[i]);
             status = exitFailure;
             continue;
         }
-        if (!printed) {
-            out << "setup,branch,velocity,force\n";
-            printed = true;
-        }
-        csvRows(rowsOf(*record), nullptr, prefixes[i], piece, write);
+        csvRows(rowsOf(*record), nullptr, prefixes[i],
+                printed ? std::string_view() : "setup,branch,velocity,force\n", piece, write);
+        printed = true;
     }
     out.flush();
     return status;
@@ -482,20 +560,22 @@ int writeSeveral(const Options& o, std::ostream& out, std::ostream& err) {
 // What the command prints, computed whole before anything is written, so that a failure
 // prints nothing. The CSV of a curve is written piece by piece from its record. Returns the
 // exit status; --match may have lines for the error stream.
-int writeOutput(const Options& o, std::ostream& out, std::ostream& err) {
+int writeOutput(const Options& o, Output& out, Output& err) {
     if (o.match()) {
         const MatchOutput m = matchOutput(o);
-        out.write(m.csv.data(), std::streamsize(m.csv.size())).flush();
+        out.write(m.csv);
+        out.flush();
         std::size_t from = 0;
         for (std::size_t end = m.notes.find('\n'); end != std::string::npos;
              from = end + 1, end = m.notes.find('\n', from)) {
-            err << program << ": " << m.notes.substr(from, end + 1 - from);
+            err.write(std::string(program) + ": " + m.notes.substr(from, end + 1 - from));
         }
         return m.status;
     }
     if (o.exportBlock) {
         const std::string text = curveOutput(o);
-        out.write(text.data(), std::streamsize(text.size())).flush();
+        out.write(text);
+        out.flush();
     } else if (o.setupFiles.size() > 1) {
         return writeSeveral(o, out, err);
     } else if (o.car()) {
@@ -523,30 +603,74 @@ bool computesOneCurve(const std::vector<std::string>& args) {
     }
 }
 
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+void DescriptorOutput::write(const char* text, std::size_t size) {
+    while (good_ && size > 0) {
+        const ::ssize_t n = ::write(descriptor_, text, size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            good_ = false;
+            break;
+        }
+        text += n;
+        size -= std::size_t(n);
+    }
+}
+
+int run(const std::vector<std::string>& args, Output& out, Output& err) {
     Options options;
     try {
         options = parseArguments(args);
     } catch (const UsageError& e) {
-        err << program << ": " << e.message << "\n" << usage();
+        err.write(std::string(program) + ": " + e.message + "\n" + usage());
+        err.flush();
         return exitUsage;
     }
     if (options.help) {
-        out << usage();
-        return out.flush() ? exitOk : exitFailure;
+        out.write(usage());
+        out.flush();
+        return out.good() ? exitOk : exitFailure;
     }
     int status = exitOk;
     try {
         status = writeOutput(options, out, err);
     } catch (const std::exception& e) {
-        err << program << ": " << shownMessage(e.what()) << "\n";
+        err.write(std::string(program) + ": " + shownMessage(e.what()) + "\n");
+        err.flush();
         return exitFailure;
     }
-    if (!out) {
-        err << program << ": the output could not be written.\n";
+    if (!out.good()) {
+        err.write(std::string(program) + ": the output could not be written.\n");
+        err.flush();
         return exitFailure;
     }
+    err.flush();
     return status;
+}
+
+namespace {
+
+// A C++ stream as the command's output.
+class StreamOutput final : public Output {
+public:
+    explicit StreamOutput(std::ostream& stream) : stream_(stream) {}
+    void write(const char* text, std::size_t size) override {
+        stream_.write(text, std::streamsize(size));
+    }
+    using Output::write;
+    void flush() override { stream_.flush(); }
+    bool good() const override { return !stream_.fail(); }
+
+private:
+    std::ostream& stream_;
+};
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    StreamOutput streamOut(out), streamErr(err);
+    return run(args, streamOut, streamErr);
 }
 
 }  // namespace kav::curvecmd

@@ -15,6 +15,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/synthesis/curve_record.h"
@@ -78,14 +79,42 @@ struct SampleRatios {
     std::vector<std::optional<double>> rebound;
 };
 
+// Where the command writes its text: the program's standard output and error, or the
+// streams of a caller. The program writes to its file descriptors straight: a C++ stream
+// sets up the locale machinery on its first use, which took about a tenth of a run.
+class Output {
+public:
+    virtual ~Output() = default;
+    // Writes the bytes whole; after a failure nothing more is written.
+    virtual void write(const char* text, std::size_t size) = 0;
+    void write(std::string_view text) { write(text.data(), text.size()); }
+    // Hands on what is held back (nothing, for the program's descriptors).
+    virtual void flush() {}
+    // Whether everything so far was written.
+    virtual bool good() const = 0;
+};
+
+// The output to an open file descriptor (1 or 2), written without a buffer of its own: the
+// command hands it whole pieces of text.
+class DescriptorOutput final : public Output {
+public:
+    explicit DescriptorOutput(int descriptor) : descriptor_(descriptor) {}
+    void write(const char* text, std::size_t size) override;
+    using Output::write;
+    bool good() const override { return good_; }
+
+private:
+    int descriptor_;
+    bool good_ = true;
+};
+
 // The record as CSV: "branch,velocity,force", then "compression,V,F" for every sample of the
 // compression wheel curve and "rebound,V,F" for every sample of the rebound wheel curve, in
 // stored order, numbers as printf "%.17g" writes them, lines ended by a line feed. With
 // `ratios`, a fourth column "damping_ratio" (empty where a sample has none).
 std::string curveCsv(const CurveRecord& record, const SampleRatios* ratios = nullptr);
 // The same lines written to `out` piece by piece, never held whole.
-void writeCurveCsv(const CurveRecord& record, std::ostream& out,
-                   const SampleRatios* ratios = nullptr);
+void writeCurveCsv(const CurveRecord& record, Output& out, const SampleRatios* ratios = nullptr);
 
 // The curve that Plot would store as curve 1 for the set-up file of `options`: reads the
 // working folder's main-window layout, bleed data and the cells of the valving matrix that
@@ -103,6 +132,8 @@ bool computesOneCurve(const std::vector<std::string>& args);
 
 // The whole command: parses `args`, computes, writes the result to `out` (nothing when it
 // fails) and the reason of a failure to `err`. Returns the exit status.
+int run(const std::vector<std::string>& args, Output& out, Output& err);
+// The same to C++ streams.
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace kav::curvecmd

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -28,7 +27,7 @@ extern "C" void fileCutShort(int) {
 
 // The heap that one curve takes (its working vectors, the records read and the pieces of
 // text): the heap's high-water mark for the sample data's curves, measured by page faults.
-constexpr std::size_t heapForOneCurve = std::size_t{320} << 10;
+constexpr std::size_t heapForOneCurve = std::size_t{256} << 10;
 
 // Makes the pages of that heap present in one system call before they are used: each page a
 // fresh process touches costs a fault (about 2 us here) where the call takes a little over
@@ -72,10 +71,12 @@ int main(int argc, char** argv) {
     sigaction(SIGBUS, &action, nullptr);
     kav::mat::mapFilesWhenReading(true);
 
-    std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (kav::curvecmd::computesOneCurve(args)) {
         prepareHeapForOneCurve();
     }
-    return kav::curvecmd::run(args, std::cout, std::cerr);
+    // Straight to the descriptors: no C++ stream is made, so the program never sets up the
+    // locale machinery of the streams.
+    kav::curvecmd::DescriptorOutput out(STDOUT_FILENO), err(STDERR_FILENO);
+    return kav::curvecmd::run(args, out, err);
 }

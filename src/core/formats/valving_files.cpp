@@ -19,9 +19,20 @@ namespace {
                 data.summary() + ".");
 }
 
-}  // namespace
+// The numbers of a record: copied from a value the caller keeps, taken out of one it lets go
+// (a file read for these records alone), so that the file's values and the records are not
+// both held at once.
+Vector recordNumbers(const mat::Value& data) {
+    return data.numbers();
+}
 
-RecordVectors recordVectorsFromMat(const mat::Value& value, const std::string& what) {
+Vector recordNumbers(mat::Value& data) {
+    return data.takeNumbers();
+}
+
+// recordVectorsFromMat of a value kept (const) or let go.
+template <typename MatValue>
+RecordVectors recordVectorsOf(MatValue& value, const std::string& what) {
     if (!value.isStruct() || !value.hasField("data")) {
         throw Error(describeDataVariable(what) +
                     " should be a record array with the field data, but it is a " +
@@ -34,16 +45,17 @@ RecordVectors recordVectorsFromMat(const mat::Value& value, const std::string& w
     std::vector<Vector> records;
     records.reserve(value.numel());
     for (std::size_t i = 0; i < value.numel(); ++i) {
-        const mat::Value& data = value.field("data", i);
+        auto& data = value.field("data", i);
         if (!data.isVector()) {
             notAVector(data, what + "(" + std::to_string(i + 1) + ").data");
         }
-        records.push_back(data.numbers());
+        records.push_back(recordNumbers(data));
     }
     return RecordVectors(what, std::move(records));
 }
 
-ValvingTable valvingTableFromMat(const mat::Value& value, const std::string& name) {
+template <typename MatValue>
+ValvingTable valvingTableOf(MatValue& value, const std::string& name) {
     if (!value.isCell() || value.dims().size() != 2) {
         throw Error(describeDataVariable(name) +
                     " should be a cell table {valve, spring}, but it is a " + value.summary() +
@@ -57,24 +69,35 @@ ValvingTable valvingTableFromMat(const mat::Value& value, const std::string& nam
             const std::string what =
                 name + "{" + std::to_string(valve) + "," + std::to_string(spring) + "}";
             const std::size_t index = (valve - 1) + (spring - 1) * valves;
-            const mat::Value& cell = value.cell(index);
+            auto& cell = value.cell(index);
             cells.push_back(cell.isUnread() ? RecordVectors::unread(what)
-                                            : recordVectorsFromMat(cell, what));
+                                            : recordVectorsOf(cell, what));
         }
     }
     return ValvingTable(name, valves, springs, std::move(cells));
+}
+
+}  // namespace
+
+RecordVectors recordVectorsFromMat(const mat::Value& value, const std::string& what) {
+    return recordVectorsOf(value, what);
+}
+
+ValvingTable valvingTableFromMat(const mat::Value& value, const std::string& name) {
+    return valvingTableOf(value, name);
 }
 
 namespace {
 
 // Hands each named variable of the file read as `f` to `take`; an error about a variable is
 // reported together with the file it came from.
+// The file's values are its own: the records' numbers are taken out of them.
 template <typename Take>
-void loadVariables(const mat::File& f, const char* kind, std::initializer_list<const char*> names,
+void loadVariables(mat::File& f, const char* kind, std::initializer_list<const char*> names,
                    Take take) {
     const std::filesystem::path& file = f.path();
     for (const char* name : names) {
-        const mat::Value& value = f.get(name);
+        mat::Value& value = f.get(name);
         try {
             take(name, value);
         } catch (const Error& e) {
@@ -84,11 +107,11 @@ void loadVariables(const mat::File& f, const char* kind, std::initializer_list<c
     }
 }
 
-ValvingMatrix valvingMatrixOf(const mat::File& f) {
+ValvingMatrix valvingMatrixOf(mat::File f) {
     ValvingMatrix m;
     loadVariables(f, "valving matrix", {"compvel", "compforce", "rebvel", "rebforce"},
-                  [&](const std::string& name, const mat::Value& value) {
-                      ValvingTable t = valvingTableFromMat(value, name);
+                  [&](const std::string& name, mat::Value& value) {
+                      ValvingTable t = valvingTableOf(value, name);
                       (name == "compvel"     ? m.compvel
                        : name == "compforce" ? m.compforce
                        : name == "rebvel"    ? m.rebvel
@@ -138,11 +161,12 @@ ValvingMatrix loadValvingCells(const std::filesystem::path& file,
 
 BleedData loadBleedData(const std::filesystem::path& file) {
     BleedData b;
-    loadVariables(
-        mat::File::read(file, mat::valueBudget, valvingDataFileLimit), "bleed data",
-        {"bleedvel", "bleedforce"}, [&](const std::string& name, const mat::Value& value) {
-            (name == "bleedvel" ? b.bleedvel : b.bleedforce) = recordVectorsFromMat(value, name);
-        });
+    mat::File f = mat::File::read(file, mat::valueBudget, valvingDataFileLimit);
+    loadVariables(f, "bleed data", {"bleedvel", "bleedforce"},
+                  [&](const std::string& name, mat::Value& value) {
+                      (name == "bleedvel" ? b.bleedvel : b.bleedforce) =
+                          recordVectorsOf(value, name);
+                  });
     return b;
 }
 

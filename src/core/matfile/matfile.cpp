@@ -232,6 +232,10 @@ const Value& File::get(std::string_view name) const {
                 "\".");
 }
 
+Value& File::get(std::string_view name) {
+    return const_cast<Value&>(std::as_const(*this).get(name));
+}
+
 std::vector<std::string> File::names() const {
     std::vector<std::string> out;
     for (const auto& [name, value] : variables_) {

@@ -91,6 +91,9 @@ public:
     // Numeric and logical arrays, converted to double, column-major. Throws kav::Error for
     // other classes.
     const std::vector<double>& numbers() const;
+    // The same numbers taken out of the value, which keeps its class and dimensions but no
+    // numbers: for a reader that keeps them and lets the file's values go.
+    std::vector<double> takeNumbers();
     // A char array with one row (or one column, or empty) as text. Throws otherwise. Texts
     // come and go as UTF-8; a char array holds UTF-16 code units, as MATLAB stores text.
     std::string text() const;
@@ -102,6 +105,7 @@ public:
     // Cell arrays: element by 0-based linear (column-major) index.
     const std::vector<Value>& cells() const;
     const Value& cell(std::size_t index) const;
+    Value& cell(std::size_t index);
 
     // Struct arrays.
     const std::vector<std::string>& fieldNames() const { return fieldNames_; }
@@ -109,6 +113,7 @@ public:
     // The field of element `element` (0-based linear index). Throws kav::Error naming the
     // field when it does not exist.
     const Value& field(std::string_view name, std::size_t element = 0) const;
+    Value& field(std::string_view name, std::size_t element = 0);
 
     bool operator==(const Value& other) const = default;
 
@@ -190,6 +195,7 @@ public:
     bool has(std::string_view name) const;
     // Throws kav::Error naming the variable and the file when it is not there.
     const Value& get(std::string_view name) const;
+    Value& get(std::string_view name);
     // Variable names in file order.
     std::vector<std::string> names() const;
 

@@ -315,6 +315,11 @@ const std::vector<double>& Value::numbers() const {
     return numbers_;
 }
 
+std::vector<double> Value::takeNumbers() {
+    numbers();  // the same refusal of other classes
+    return std::exchange(numbers_, {});
+}
+
 std::string Value::text() const {
     if (!isChar() || dims_.size() != 2 || (rows() > 1 && cols() > 1)) {
         throw Error("One line of text was expected but the MAT-file value is a " + summary() + ".");
@@ -373,6 +378,10 @@ const Value& Value::cell(std::size_t index) const {
     return all[index];
 }
 
+Value& Value::cell(std::size_t index) {
+    return const_cast<Value&>(std::as_const(*this).cell(index));
+}
+
 bool Value::hasField(std::string_view name) const {
     return isStruct() &&
            std::find(fieldNames_.begin(), fieldNames_.end(), name) != fieldNames_.end();
@@ -392,6 +401,10 @@ const Value& Value::field(std::string_view name, std::size_t element) const {
     }
     const auto fieldIndex = static_cast<std::size_t>(it - fieldNames_.begin());
     return cells_[element * fieldNames_.size() + fieldIndex];
+}
+
+Value& Value::field(std::string_view name, std::size_t element) {
+    return const_cast<Value&>(std::as_const(*this).field(name, element));
 }
 
 }  // namespace kav::mat

@@ -143,32 +143,38 @@ Vector notAKnotSlopes(const Vector& x, const Vector& y, Vector& diag) {
         diag.resize(inner);
     }
     Vector s(n);  // s[r + 1] holds row r's right-hand side until it is solved
-    // Each width and difference is worked out once and handed on to the next row.
-    double left = h(0);
-    double delLeft = del(0);
-    for (std::size_t j = 1; j + 1 < n; ++j) {
-        const double right = h(j);
-        const double delRight = (y[j + 1] - y[j]) / right;
-        diag[j - 1] = 2.0 * (left + right);
-        s[j] = 3.0 * (right * delLeft + left * delRight);
-        left = right;
-        delLeft = delRight;
-    }
     const double h0 = h(0), h1 = h(1), del0 = del(0), del1 = del(1);
     const double first = h0 + h1;
-    diag[0] = first;
-    s[1] = (h1 * h1 * del0 + h0 * (2.0 * h0 + 3.0 * h1) * del1) / first;
     const double a = h(n - 3);
     const double b = h(n - 2);
     const double delA = del(n - 3), delB = del(n - 2);
     const double last = a + b;
-    diag[inner - 1] = last;
-    s[n - 2] = (a * a * delB + b * (2.0 * b + 3.0 * a) * delA) / last;
-    // Elimination: row r loses its sub-diagonal term h[r + 1] through row r - 1.
+    const double lastRhs = (a * a * delB + b * (2.0 * b + 3.0 * a) * delA) / last;
+    // The first row, then each further row set up and at once rid of its sub-diagonal term
+    // h[r + 1] through row r - 1: the elimination is a chain of divisions, one row waiting for
+    // the one before, and setting up the next row (a division of its own) fills the wait.
+    // Each width and difference is worked out once and handed on to the next row; the last
+    // row's own terms replace those of the interior rows' rule.
+    diag[0] = first;
+    s[1] = (h1 * h1 * del0 + h0 * (2.0 * h0 + 3.0 * h1) * del1) / first;
+    double left = h1;  // h[r], for row r
+    double delLeft = del1;
+    double below = h0;  // h[r - 1]
     for (std::size_t r = 1; r < inner; ++r) {
-        const double w = h(r + 1) / diag[r - 1];
-        diag[r] -= w * h(r - 1);
-        s[r + 1] -= w * s[r];
+        const double right = h(r + 1);
+        double rowDiag = last;
+        double rowRhs = lastRhs;
+        if (r + 1 < inner) {
+            const double delRight = (y[r + 2] - y[r + 1]) / right;
+            rowDiag = 2.0 * (left + right);
+            rowRhs = 3.0 * (right * delLeft + left * delRight);
+            delLeft = delRight;
+        }
+        const double w = right / diag[r - 1];
+        diag[r] = rowDiag - w * below;
+        s[r + 1] = rowRhs - w * s[r];
+        below = left;
+        left = right;
     }
     // Back substitution.
     s[inner] = s[inner] / diag[inner - 1];

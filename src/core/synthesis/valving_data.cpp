@@ -1,5 +1,6 @@
 #include "core/synthesis/valving_data.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -63,6 +64,10 @@ const Vector& RecordVectors::data(int position) const {
         throw Error(what_ + " was not read from the valving matrix file.");
     }
     if (position >= 1 && static_cast<std::size_t>(position) <= records_.size()) {
+        if (!kept_.empty() && std::find(kept_.begin(), kept_.end(), position) == kept_.end()) {
+            throw Error(what_ + " record " + std::to_string(position) +
+                        " was let go after reading: only the records of one curve were kept.");
+        }
         return records_[static_cast<std::size_t>(position) - 1];
     }
     const Meaning m = meaningOf(what_);
@@ -76,6 +81,32 @@ const Vector& RecordVectors::data(int position) const {
                     index + held);
     }
     throw Error(what_ + " holds no record " + index + held);
+}
+
+void RecordVectors::keepOnly(std::initializer_list<int> positions) {
+    if (!read_ || !kept_.empty()) {
+        return;  // nothing held, or already narrowed (keeping fewer could drop a kept record)
+    }
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        const int position = static_cast<int>(i) + 1;
+        if (std::find(positions.begin(), positions.end(), position) == positions.end()) {
+            Vector().swap(records_[i]);
+        } else if (std::find(kept_.begin(), kept_.end(), position) == kept_.end()) {
+            kept_.push_back(position);
+        }
+    }
+    if (kept_.empty() && !records_.empty()) {
+        kept_.push_back(0);  // none kept: every position names itself let go
+    }
+}
+
+void ValvingTable::keepOnly(int valve, int spring, int highSpeed) {
+    if (valve < 1 || static_cast<std::size_t>(valve) > valves_ || spring < 1 ||
+        static_cast<std::size_t>(spring) > springs_) {
+        return;
+    }
+    cells_[static_cast<std::size_t>(valve - 1) + static_cast<std::size_t>(spring - 1) * valves_]
+        .keepOnly({highSpeed});
 }
 
 const RecordVectors& ValvingTable::cell(int valve, int spring) const {

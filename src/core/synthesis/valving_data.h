@@ -5,6 +5,7 @@
 // curve per low-speed adjuster position). Velocities in m/s, forces in N.
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,10 +35,17 @@ public:
     // Throws kav::Error naming the variable and the range when `position` is outside.
     const Vector& data(int position) const;
 
+    // Lets go of the numbers of every record but those at `positions` (positions outside the
+    // records are passed over): a program that computes one curve needs a record or two of
+    // each, and the memory the others held is then free for the curve. The size stays, so a
+    // position outside is named as before; asking for a record let go is an error naming it.
+    void keepOnly(std::initializer_list<int> positions);
+
 private:
     std::string what_;
     std::vector<Vector> records_;
     bool read_ = true;
+    std::vector<int> kept_;  // after keepOnly: the positions still held; empty when all are
 };
 
 // A valving-matrix variable: a cell table {valve, spring}, each cell a RecordVectors indexed
@@ -57,6 +65,9 @@ public:
     const Vector& data(int valve, int spring, int highSpeed) const {
         return cell(valve, spring).data(highSpeed);
     }
+    // RecordVectors::keepOnly of the cell {valve, spring}, which keeps `highSpeed` alone; a
+    // cell outside the table is passed over (asking it for data names it as before).
+    void keepOnly(int valve, int spring, int highSpeed);
 
 private:
     std::string name_;

@@ -139,6 +139,37 @@ TEST(ValvingTable, OutOfRangeValveSpringAndPosition) {
               "The valving matrix holds no rebound spring 4: rebforce has springs 1 to 3.");
 }
 
+// A program computing one curve keeps the records of its positions: they hold the same
+// numbers, positions outside are named as before, and a record let go is named as such.
+TEST(ValvingTable, KeepingOnlyTheRecordsOfOneCurve) {
+    ValvingTable comp = valvingTableFromMat(table(5, 3, 46), "compvel");
+    comp.keepOnly(3, 2, 11);
+    comp.keepOnly(9, 2, 11);  // a valve outside: passed over, named when asked for
+    EXPECT_EQ(comp.data(3, 2, 11), (Vector{11, 32}));
+    EXPECT_EQ(comp.data(5, 3, 46), (Vector{46, 53}));  // other cells keep theirs
+    EXPECT_EQ(errorOf([&] { (void)comp.data(3, 2, 12); }),
+              "compvel{3,2} record 12 was let go after reading: only the records of one curve "
+              "were kept.");
+    EXPECT_EQ(errorOf([&] { (void)comp.data(3, 2, 47); }),
+              "The valving matrix holds no compression high-speed position index 47 "
+              "(compvel{3,2} has records 1 to 46).");
+    EXPECT_EQ(errorOf([&] { (void)comp.cell(9, 2); }),
+              "The valving matrix holds no compression valve 9: compvel has valves 1 to 5.");
+
+    RecordVectors bleed = recordVectorsFromMat(records(55, 1), "bleedvel");
+    bleed.keepOnly({BleedData::referenceRecord, 12, 31, 99});
+    EXPECT_EQ(bleed.size(), 55u);
+    EXPECT_EQ(bleed.data(31), (Vector{31, 1}));
+    EXPECT_EQ(bleed.data(12), (Vector{12, 1}));
+    EXPECT_THAT(errorOf([&] { (void)bleed.data(40); }), HasSubstr("bleedvel record 40 was let go"));
+    bleed.keepOnly({40});  // once narrowed, kept as it is
+    EXPECT_EQ(bleed.data(12), (Vector{12, 1}));
+
+    RecordVectors none = recordVectorsFromMat(records(3, 0), "x");
+    none.keepOnly({7});
+    EXPECT_THAT(errorOf([&] { (void)none.data(1); }), HasSubstr("x record 1 was let go"));
+}
+
 TEST(ValvingTable, MalformedTableNamesTheCell) {
     EXPECT_EQ(errorOf([&] { (void)valvingTableFromMat(records(3, 0), "rebvel"); }),
               "The rebound velocities rebvel should be a cell table {valve, spring}, but it is a "

@@ -105,6 +105,24 @@ TEST_F(CurveCommand, CsvOfTheDefaultSetupInBothUnitSystems) {
     }
 }
 
+// A rebound force that is its row's compression force negated is written from that force's
+// text; every other one is converted itself. Either way the text is printf's.
+TEST(CurveCsv, ReboundForcesMirroringTheCompressionForcesAsPrintfWritesThem) {
+    CurveRecord r;
+    const double longest = 1.2345678901234567e-300;  // 23 characters
+    const double large = 123456.78901234567;
+    r.compression_velocity = {0.0, 0.25, 1.5, 2.0, 3.0, 4.0};
+    r.compression_force = {0.0, 2.5, longest, large, -4.0, 8.0};
+    r.rebound_velocity = {0.0, 0.5, 1.25, 2.5, 3.5, 4.5, 5.5, 6.5};
+    // The same numbers negated, one an ulp away, one not negated, and rows beyond.
+    r.rebound_force = {0.0, -2.5, -longest, -std::nextafter(large, 1e9), 4.0, -8.0, -9.0, -10.0};
+    const std::string csv = curvecmd::curveCsv(r);
+    EXPECT_EQ(csv, expectedCsv(r));
+    EXPECT_THAT(csv, HasSubstr("\nrebound,1.25,-1.2345678901234568e-300\n"));
+    EXPECT_THAT(csv, HasSubstr("\nrebound,2.5,-123456.78901234569\n"));
+    EXPECT_THAT(csv, HasSubstr("\nrebound,3.5,4\nrebound,4.5,-8\nrebound,5.5,-9\n"));
+}
+
 TEST_F(CurveCommand, OptionsAlsoTakeTheirValueAfterAnEqualsSign) {
     const Result plain = runCommand({"--workdir", workdir, defaultFile.string()});
     const Result us = runCommand({"--units=us", "--workdir=" + workdir, defaultFile.string()});
@@ -398,6 +416,24 @@ TEST_F(CurveCommand, TheProgramPrintsTheCurveAndExitsWithItsStatus) {
     const Result usage = runProgram("", folder / "e2");
     EXPECT_EQ(usage.status, 2);
     EXPECT_THAT(usage.err, HasSubstr("usage: kavplm-curve"));
+}
+
+// The program writes to its descriptors itself: a full disk or a closed output is said on
+// the error stream with status 1, and the header and the rows reach a pipe whole.
+TEST_F(CurveCommand, TheProgramSaysWhenItsOutputCannotBeWritten) {
+    const std::string args = "--workdir '" + workdir + "' '" + defaultFile.string() + "'";
+    for (const char* redirect : {" >/dev/full", " >&-"}) {
+        const Result r = runProgram(args + redirect, folder / "err.txt");
+        EXPECT_EQ(r.status, 1) << redirect;
+        EXPECT_EQ(r.err, "kavplm-curve: the output could not be written.\n") << redirect;
+    }
+    const Result several = runProgram(
+        args + " '" + defaultFile.string() + "' nothing.mat >/dev/full", folder / "err2.txt");
+    EXPECT_EQ(several.status, 1);
+    EXPECT_THAT(several.err, HasSubstr("nothing.mat"));
+    EXPECT_THAT(several.err, HasSubstr("kavplm-curve: the output could not be written.\n"));
+    const Result help = runProgram("--help >/dev/full", folder / "err3.txt");
+    EXPECT_EQ(help.status, 1);
 }
 
 // ---- several set-up files in one plain call ----

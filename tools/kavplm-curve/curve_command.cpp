@@ -14,6 +14,7 @@
 #include <optional>
 #include <ostream>
 #include <string_view>
+#include <thread>
 
 #include "core/error.h"
 #include "core/formats/export_block.h"
@@ -25,6 +26,7 @@
 #include "core/text/shown_text.h"
 #include "kavplm-curve/car_command.h"
 #include "kavplm-curve/match_command.h"
+#include "kavplm-curve/results_in_order.h"
 
 namespace kav::curvecmd {
 
@@ -520,9 +522,6 @@ int writeSeveral(const Options& o, Output& out, Output& err) {
     const BleedData bleedData =
         anySetup ? loadBleedData(o.workdir / BleedData::fileName) : BleedData();
     const UnitFactors units = UnitFactors::of(o.siUnits);
-    // One set-up after the other, in the order given: each curve computed whole, then its rows
-    // written through one piece of memory, so that every further set-up costs its synthesis
-    // and its numbers and nothing more (the memory of one curve, used again and again).
     std::size_t longestPrefix = 0;
     std::vector<std::string> prefixes(setups.size());
     for (std::size_t i = 0; i < setups.size(); ++i) {
@@ -530,22 +529,39 @@ int writeSeveral(const Options& o, Output& out, Output& err) {
         prefixes[i] += ',';
         longestPrefix = std::max(longestPrefix, prefixes[i].size());
     }
+    // The curves are computed on the other processors a few set-ups ahead, while this thread
+    // writes them in the order given, each set-up's rows (or the line naming its fault) in its
+    // place, through one piece of memory used again and again.
+    struct SetupCurve {
+        std::optional<WheelCurve> curve;
+        std::string failure;
+    };
+    const auto compute = [&](std::size_t i) {
+        SetupCurve made;
+        if (!setups[i]) {
+            made.failure = failures[i];
+            return made;
+        }
+        try {
+            made.curve = synthesizeWheelCurve(matrix, bleedData, *setups[i], units);
+        } catch (const std::exception& e) {
+            made.failure = leftOutLine(o.setupFiles[i], e);
+        }
+        return made;
+    };
+    const unsigned helpers = std::thread::hardware_concurrency();
+    ResultsInOrder<SetupCurve, decltype(compute)> curves(setups.size(), helpers > 1 ? helpers : 0,
+                                                         2 * std::size_t(helpers), compute);
     CsvPiece piece(csvChunk, longestPrefix);
     const auto write = [&](const char* text, std::size_t size) { out.write(text, size); };
     int status = exitOk;
     bool printed = false;
     for (std::size_t i = 0; i < setups.size(); ++i) {
-        std::optional<WheelCurve> record;
-        if (setups[i]) {
-            try {
-                record = synthesizeWheelCurve(matrix, bleedData, *setups[i], units);
-            } catch (const std::exception& e) {
-                failures[i] = leftOutLine(o.setupFiles[i], e);
-            }
-        }
+        const SetupCurve computed = curves.next();
+        const std::optional<WheelCurve>& record = computed.curve;
         if (!record) {
             out.flush();
-            err.write(std::string(program) + ": " + failures[i]);
+            err.write(std::string(program) + ": " + computed.failure);
             status = exitFailure;
             continue;
         }

@@ -62,47 +62,6 @@ window_by_area() {
 largest_window() { window_by_area -r "$1"; }
 smallest_window() { window_by_area '' "$1"; }
 
-# A control's centre on the screen from its position [left bottom width height] in pixels from
-# the lower left corner of the main window (src/windows/main_window.cpp).
-centre_of() {
-    local left=$1 bottom=$2 width=$3 height=$4
-    cx=$((X + left + width / 2))
-    cy=$((Y + HEIGHT - bottom - height + height / 2))
-}
-
-point_at() {
-    local name=$1
-    shift
-    local under
-    centre_of "$@"
-    for _ in $(seq 100); do
-        xdotool mousemove --sync "$cx" "$cy"
-        under=$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')
-        [ "$under" = "$main_window" ] && return
-        sleep 0.1
-    done
-    fail "the main window is not under the pointer at '$name' ($cx,$cy) after 10 s"
-}
-
-click() {
-    local name=$1
-    point_at "$@"
-    kill -0 "$kavplm_pid" 2>/dev/null || fail "the program ended before the click on '$name'"
-    echo "click '$name' at ($cx,$cy)"
-    xdotool click 1
-}
-
-wait_for_export() {
-    local lines=$1 before now
-    before=$(wc -l <"$out/export_before.txt")
-    for _ in $(seq 150); do
-        now=$(wc -l <"$export_file")
-        [ "$now" -ge $((before + lines)) ] && return
-        sleep 0.1
-    done
-    fail "export.txt grew by $((now - before)) lines in 15 s, not by $lines"
-}
-
 # --- The first run: two curves, then the crash.
 start_program 4
 click "Plot" 136 245 53 17

@@ -53,53 +53,6 @@ count=$(printf '%s\n' "$windows_at_start" | wc -l)
 eval "$(xdotool getwindowgeometry --shell "$main_window")"  # X, Y, WIDTH, HEIGHT
 echo "main window $main_window at ($X,$Y), ${WIDTH}x${HEIGHT}, display $display"
 
-# A control's centre on the screen from its position [left bottom width height] in pixels from
-# the lower left corner of the main window (src/windows/main_window.cpp).
-centre_of() {
-    local left=$1 bottom=$2 width=$3 height=$4
-    cx=$((X + left + width / 2))
-    cy=$((Y + HEIGHT - bottom - height + height / 2))
-}
-
-# Moves the pointer to a control and waits until the main window is the window under it
-# (start-up raises the main window last; until then another window may cover it).
-point_at() {
-    local name=$1
-    shift
-    local under
-    centre_of "$@"
-    for _ in $(seq 100); do
-        xdotool mousemove --sync "$cx" "$cy"
-        under=$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')
-        [ "$under" = "$main_window" ] && return
-        sleep 0.1
-    done
-    fail "the main window is not under the pointer at '$name' ($cx,$cy) after 10 s"
-}
-
-click() {
-    local name=$1
-    point_at "$@"
-    kill -0 "$kavplm_pid" 2>/dev/null || fail "the program ended before the click on '$name'"
-    echo "click '$name' at ($cx,$cy)"
-    xdotool click 1
-}
-
-# Waits until export.txt holds `lines` lines more than before, checking that no other window
-# (an error message) opened meanwhile.
-wait_for_export() {
-    local lines=$1 before now
-    before=$(wc -l <"$out/export_before.txt")
-    for _ in $(seq 150); do
-        now=$(wc -l <"$export_file")
-        [ "$now" -ge $((before + lines)) ] && return
-        [ "$(list_windows | sort)" = "$windows_at_start" ] ||
-            fail "a window opened while waiting for export.txt to grow by $lines lines"
-        sleep 0.1
-    done
-    fail "export.txt grew by $((now - before)) lines in 15 s, not by $lines"
-}
-
 # Positions from the main window's table of controls.
 click "Plot" 136 245 53 17
 click "Export #" 199 210 96 17

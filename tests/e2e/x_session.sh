@@ -1,7 +1,8 @@
 # Sourced by the real-window tests: an emptied OUT_DIR ($out), their own Xvfb server (1366x768)
-# as $DISPLAY, the program's state folder and saved window places in OUT_DIR, and the helpers they share: list_windows (the program's visible windows, one
-# "id title" a line), take_screenshot, and fail (reports the program's windows, a screenshot
-# and its output, then exits 1). Expects $out; sets workdir, screenshot, program_log,
+# as $DISPLAY, the program's state folder and saved window places in OUT_DIR, and the helpers
+# they share: list_windows (the program's visible windows, one "id title" a line),
+# take_screenshot, fail (reports the program's windows, a screenshot and its output, then
+# exits 1), click and point_at (a control of the main window) and wait_for_export. Expects $out; sets workdir, screenshot, program_log,
 # xvfb_pid, kavplm_pid and display, and kills the program and the server on exit.
 
 rm -rf "$out"
@@ -79,3 +80,53 @@ display=:$(head -n 1 "$display_file")
 export DISPLAY=$display
 # ctest may run with the offscreen platform in the environment: this test needs the window.
 export QT_QPA_PLATFORM=xcb
+
+# --- Clicks on the main window: they need $main_window and its geometry (X, Y, HEIGHT, as
+# `xdotool getwindowgeometry --shell` sets them).
+
+# A control's centre on the screen from its position [left bottom width height] in pixels from
+# the lower left corner of the main window (src/windows/main_window.cpp).
+centre_of() {
+    local left=$1 bottom=$2 width=$3 height=$4
+    cx=$((X + left + width / 2))
+    cy=$((Y + HEIGHT - bottom - height + height / 2))
+}
+
+# Moves the pointer to a control and waits until the main window is the window under it
+# (start-up raises the main window last; until then another window may cover it).
+point_at() {
+    local name=$1
+    shift
+    local under
+    centre_of "$@"
+    for _ in $(seq 100); do
+        xdotool mousemove --sync "$cx" "$cy"
+        under=$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')
+        [ "$under" = "$main_window" ] && return
+        sleep 0.1
+    done
+    fail "the main window is not under the pointer at '$name' ($cx,$cy) after 10 s"
+}
+
+click() {
+    local name=$1
+    point_at "$@"
+    kill -0 "$kavplm_pid" 2>/dev/null || fail "the program ended before the click on '$name'"
+    echo "click '$name' at ($cx,$cy)"
+    xdotool click 1
+}
+
+# Waits until $export_file holds `lines` lines more than $out/export_before.txt; with
+# $windows_at_start set, checks that no other window (an error message) opened meanwhile.
+wait_for_export() {
+    local lines=$1 before now
+    before=$(wc -l <"$out/export_before.txt")
+    for _ in $(seq 150); do
+        now=$(wc -l <"$export_file")
+        [ "$now" -ge $((before + lines)) ] && return
+        [ -z "${windows_at_start:-}" ] || [ "$(list_windows | sort)" = "$windows_at_start" ] ||
+            fail "a window opened while waiting for export.txt to grow by $lines lines"
+        sleep 0.1
+    done
+    fail "export.txt grew by $((now - before)) lines in 15 s, not by $lines"
+}

@@ -549,8 +549,13 @@ int writeSeveral(const Options& o, Output& out, Output& err) {
         }
         return made;
     };
-    const unsigned helpers = std::thread::hardware_concurrency();
-    ResultsInOrder<SetupCurve, decltype(compute)> curves(setups.size(), helpers > 1 ? helpers : 0,
+    // One helper per processor, none on a machine with one. Writing a curve takes about half
+    // as long as computing it, so beyond a few helpers the writing sets the pace and more
+    // would only hold more curves in memory.
+    constexpr unsigned mostHelpers = 4;
+    const unsigned processors = std::thread::hardware_concurrency();
+    const unsigned helpers = processors > 1 ? std::min(processors, mostHelpers) : 0;
+    ResultsInOrder<SetupCurve, decltype(compute)> curves(setups.size(), helpers,
                                                          2 * std::size_t(helpers), compute);
     CsvPiece piece(csvChunk, longestPrefix);
     const auto write = [&](const char* text, std::size_t size) { out.write(text, size); };

@@ -30,6 +30,7 @@ public:
           work_(std::move(work)),
           waiting_(ahead_) {
         const std::size_t threads = std::min<std::size_t>(helpers, count);
+        helpers_.reserve(threads);  // so that no thread has started when this may throw
         try {
             for (std::size_t t = 0; t < threads; ++t) {
                 helpers_.emplace_back([this] { help(); });

@@ -64,7 +64,7 @@ const Vector& RecordVectors::data(int position) const {
         throw Error(what_ + " was not read from the valving matrix file.");
     }
     if (position >= 1 && static_cast<std::size_t>(position) <= records_.size()) {
-        if (!kept_.empty() && std::find(kept_.begin(), kept_.end(), position) == kept_.end()) {
+        if (!letGo_.empty() && letGo_[static_cast<std::size_t>(position) - 1]) {
             throw Error(what_ + " record " + std::to_string(position) +
                         " was let go after reading: only the records of one curve were kept.");
         }
@@ -84,19 +84,16 @@ const Vector& RecordVectors::data(int position) const {
 }
 
 void RecordVectors::keepOnly(std::initializer_list<int> positions) {
-    if (!read_ || !kept_.empty()) {
+    if (!read_ || !letGo_.empty()) {
         return;  // nothing held, or already narrowed (keeping fewer could drop a kept record)
     }
+    letGo_.assign(records_.size(), false);
     for (std::size_t i = 0; i < records_.size(); ++i) {
         const int position = static_cast<int>(i) + 1;
         if (std::find(positions.begin(), positions.end(), position) == positions.end()) {
             Vector().swap(records_[i]);
-        } else if (std::find(kept_.begin(), kept_.end(), position) == kept_.end()) {
-            kept_.push_back(position);
+            letGo_[i] = true;
         }
-    }
-    if (kept_.empty() && !records_.empty()) {
-        kept_.push_back(0);  // none kept: every position names itself let go
     }
 }
 

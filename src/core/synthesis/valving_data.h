@@ -45,7 +45,7 @@ private:
     std::string what_;
     std::vector<Vector> records_;
     bool read_ = true;
-    std::vector<int> kept_;  // after keepOnly: the positions still held; empty when all are
+    std::vector<bool> letGo_;  // after keepOnly: for each record, whether it was let go
 };
 
 // A valving-matrix variable: a cell table {valve, spring}, each cell a RecordVectors indexed
